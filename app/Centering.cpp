@@ -1,0 +1,56 @@
+#include "app/Centering.h"
+
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+#include <algorithm>
+
+namespace app {
+namespace {
+
+constexpr int kPollMs = 10;
+constexpr int kGiveUpMs = 1500;
+constexpr int kSettleMs = 150;
+constexpr int kMaxMoves = 3;
+
+QPoint CentredFramePosition(const QWidget* window) {
+  const QRect area = window->screen()->geometry();
+  const QSize outer = window->frameGeometry().size();
+  return area.topLeft() + QPoint(std::max(0, (area.width() - outer.width()) / 2),
+                                 std::max(0, (area.height() - outer.height()) / 2));
+}
+
+bool Framed(const QWidget* window) { return window->frameGeometry().size() != window->size(); }
+
+}  // namespace
+
+void CenterOnScreen(QWidget* window) {
+  if (!window->screen()) return;
+  if (!window->isVisible() || !window->windowHandle()) {
+    window->move(CentredFramePosition(window));
+    return;
+  }
+  // Each requested position lands at a constant offset from where the frame
+  // ends up, so moving by the remaining error converges in a step or two.
+  auto* poll = new QTimer(window);
+  poll->setInterval(kPollMs);
+  QObject::connect(poll, &QTimer::timeout, window,
+                   [window = QPointer<QWidget>(window), poll, elapsed = 0, settle = 0, moves = 0,
+                    requested = QPoint()]() mutable {
+                     elapsed += kPollMs;
+                     if (!window || elapsed > kGiveUpMs || !window->isVisible()) return poll->deleteLater();
+                     if (!Framed(window)) return;
+                     if (settle > 0 && (settle -= kPollMs) > 0) return;
+                     const QPoint error = CentredFramePosition(window) - window->frameGeometry().topLeft();
+                     if (error.isNull() || moves == kMaxMoves) return poll->deleteLater();
+                     requested = moves == 0 ? CentredFramePosition(window) : requested + error;
+                     window->windowHandle()->setPosition(requested);
+                     ++moves;
+                     settle = kSettleMs;
+                   });
+  poll->start();
+}
+
+}  // namespace app

@@ -1,0 +1,28 @@
+#pragma once
+// Small control classes the main window needs beyond Qt's own.
+#include <QGroupBox>
+#include <QStringList>
+
+class QButtonGroup;
+class QRadioButton;
+
+// A captioned group of radio buttons in one column, addressed by item index.
+class TRadioGroup : public QGroupBox {
+  Q_OBJECT
+ public:
+  TRadioGroup(const QString& caption, const QStringList& items, QWidget* parent);
+  int ItemIndex() const;  // -1 when no item is checked
+  void SetItemIndex(int index);
+  QString ItemText(int index) const;
+  void SetItemText(int index, const QString& text);
+  QRadioButton* Item(int index) const;
+  int Count() const;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void UpdateTabStop();
+
+  QButtonGroup* group_;
+};

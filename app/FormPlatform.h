@@ -1,0 +1,18 @@
+#pragma once
+// What the main window reaches of the desktop, handed in so that tests can
+// put recording fakes in place of the real parts.
+#include <QString>
+#include <QStringList>
+
+namespace platform {
+class IBrowserView;
+class IMessageBoxes;
+}  // namespace platform
+
+struct FormPlatform {
+  platform::IBrowserView* browser = nullptr;
+  platform::IMessageBoxes* boxes = nullptr;
+  QStringList arguments;     // the program's own arguments, without its name
+  QString executableDir;     // where hotkey.txt lives
+  QString applicationTitle;  // caption of the simple and the error box
+};

@@ -1,0 +1,161 @@
+#include "app/Unit1.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include "app/AppText.h"
+#include "app/Centering.h"
+#include "app/Controls.h"
+#include "app/Product.h"
+#include "lookup/LookupAddress.h"
+#include "platform/BrowserView.h"
+#include "platform/MessageBoxes.h"
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+constexpr int kClientWidth = 809;
+constexpr int kClientHeight = 544;
+constexpr int kPanelHeight = 137;
+
+QPushButton* MakeButton(const char* caption, QWidget* parent, int left, int top, int width, int height) {
+  auto* button = new QPushButton(QString::fromUtf8(caption), parent);
+  button->setGeometry(left, top, width, height);
+  // Enter on a focused button presses that button, not the default one.
+  button->setAutoDefault(true);
+  return button;
+}
+
+}  // namespace
+
+TForm1::TForm1(const FormPlatform& platform) : platform_(platform) {
+  Form1 = this;
+  BuildControls();
+  BindEvents();
+  RunHandler([this] { FormCreate(); });
+}
+
+TForm1::~TForm1() {
+  hide();
+  RunHandler([this] { FormDestroy(); });
+  if (Form1 == this) Form1 = nullptr;
+}
+
+void TForm1::BuildControls() {
+  setWindowTitle(QString::fromUtf8(product::kCaption));
+  // The layout was made for this face's narrow metrics; use a metric-alike where it is missing.
+  QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                             {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+                              QStringLiteral("Nimbus Sans"), QStringLiteral("Arial"), QStringLiteral("Helvetica")});
+  QFont font(QStringLiteral("MS Sans Serif"));
+  font.setStyleHint(QFont::SansSerif);
+  font.setPixelSize(11);
+  setFont(font);
+  setAutoFillBackground(true);
+  setBackgroundRole(QPalette::Button);
+  resize(kClientWidth, kClientHeight);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+
+  // Created in tab order; children of the panel keep the places they are given.
+  Panel1 = new QFrame(this);
+  Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  Panel1->setLineWidth(1);
+  Panel1->setFixedHeight(kPanelHeight);
+  layout->addWidget(Panel1);
+
+  mzGecko = new QWidget(this);
+  mzGecko->setObjectName(QStringLiteral("mzGecko"));
+  auto* browserLayout = new QVBoxLayout(mzGecko);
+  browserLayout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(mzGecko, 1);
+
+  Button1 = MakeButton("&Translate", Panel1, 8, 8, 65, 25);
+  ComboBox1 = new QComboBox(Panel1);
+  ComboBox1->setGeometry(112, 104, 225, 21);
+  ComboBox1->addItems({QStringLiteral("english -> german or german -> english"),
+                       QStringLiteral("frensh -> german or german -> frensh"),
+                       QStringLiteral("spainish   -> german or german -> spainish"),
+                       QStringLiteral("italian-> german or german -> italian"),
+                       QStringLiteral("chinese-> german or german -> chinese")});
+  ComboBox1->setCurrentIndex(0);
+  RadioGroup1 = new TRadioGroup(QStringLiteral("Tr&anslate from"),
+                                {QStringLiteral("English to german"), QStringLiteral("German to English"),
+                                 QStringLiteral("Auto")},
+                                Panel1);
+  RadioGroup1->setGeometry(352, 8, 161, 97);
+  RadioGroup1->SetItemIndex(2);
+  Editbox1 = new QLineEdit(Panel1);
+  Editbox1->setGeometry(112, 40, 217, 21);
+  Label1 = new QLabel(QStringLiteral("T&ext to translate:"), Panel1);
+  Label1->setBuddy(Editbox1);
+  Label1->move(28, 44);
+  Label1->adjustSize();
+  Button2 = MakeButton("&Close", Panel1, 8, 72, 75, 25);
+  Button3 = MakeButton("&<<<", Panel1, 88, 8, 75, 25);
+  Button4 = MakeButton(">>&>", Panel1, 176, 8, 75, 25);
+  Button5 = MakeButton("&Refresh", Panel1, 264, 8, 75, 25);
+  Button6 = MakeButton("Home", Panel1, 512, 24, 75, 25);
+  Button7 = MakeButton("About", Panel1, 512, 64, 75, 25);
+  cbb1 = new QComboBox(Panel1);
+  cbb1->setGeometry(112, 80, 145, 21);
+  cbb1->addItems({QStringLiteral("Use ") + QLatin1String(lookup::kFirstServiceHost),
+                  QStringLiteral("Use ") + QLatin1String(lookup::kSecondServiceHost)});
+  cbb1->setCurrentIndex(0);
+  edt1 = new QLineEdit(Panel1);
+  edt1->setGeometry(352, 104, 161, 21);
+
+  const QList<QWidget*> tabOrder = {Button1, ComboBox1, RadioGroup1, Editbox1, Button2, Button3,
+                                    Button4, Button5,   Button6,     Button7,  cbb1,    edt1};
+  for (int i = 1; i < tabOrder.size(); ++i) setTabOrder(tabOrder[i - 1], tabOrder[i]);
+  setTabOrder(edt1, mzGecko);
+
+  if (platform_.browser) platform_.browser->AttachHost(mzGecko);
+}
+
+void TForm1::ShowAtStart() {
+  CenterOnScreen();
+  show();
+}
+
+void TForm1::CenterOnScreen() { app::CenterOnScreen(this); }
+
+void TForm1::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // The frame is known only once the window manager has drawn it: centre
+  // once more, with the frame, on the first showing.
+  if (centredWithFrame_) return;
+  centredWithFrame_ = true;
+  CenterOnScreen();
+}
+
+// Enter presses the default button unless a button has the focus.
+void TForm1::keyPressEvent(QKeyEvent* event) {
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (enter && event->modifiers() == Qt::NoModifier) {
+    Button1->click();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void TForm1::Button2Click() { close(); }
+
+void TForm1::Button7Click() {
+  platform_.boxes->Show(this, QString::fromUtf8(app::AboutText().c_str()), QStringLiteral("Description"),
+                        platform::BoxIcon::Information);
+}
+
+void TForm1::FormCreate() {}
+
+void TForm1::FormDestroy() {}

@@ -1,0 +1,76 @@
+#pragma once
+// The main window: every control under its designer name, one handler per event.
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+
+#include "app/FormPlatform.h"
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class TRadioGroup;
+
+class TForm1 : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit TForm1(const FormPlatform& platform);
+  ~TForm1() override;
+
+  // Shows the window the first time, centred on the screen.
+  void ShowAtStart();
+  // Centres the window, frame included, on its screen.
+  void CenterOnScreen();
+  // Runs a handler; a failure escaping it goes to the error box and the program goes on.
+  void RunHandler(const std::function<void()>& handler);
+
+  QFrame* Panel1 = nullptr;
+  QPushButton* Button1 = nullptr;
+  QComboBox* ComboBox1 = nullptr;
+  TRadioGroup* RadioGroup1 = nullptr;
+  QLineEdit* Editbox1 = nullptr;
+  QLabel* Label1 = nullptr;
+  QPushButton* Button2 = nullptr;
+  QPushButton* Button3 = nullptr;
+  QPushButton* Button4 = nullptr;
+  QPushButton* Button5 = nullptr;
+  QPushButton* Button6 = nullptr;
+  QPushButton* Button7 = nullptr;
+  QWidget* mzGecko = nullptr;
+  QComboBox* cbb1 = nullptr;
+  QLineEdit* edt1 = nullptr;
+
+  void Button1Click();
+  void ComboBox1Change();
+  void Button3Click();
+  void Button4Click();
+  void Button5Click();
+  void Button6Click();
+  void Button2Click();
+  void Button7Click();
+  void FormCreate();
+  void cbb1Change();
+  void FormDestroy();
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void BuildControls();
+  void BindEvents();
+  void TranslateLeo();
+  void TranslateLinguee();
+  void Navigate(const QByteArray& address);
+  void ShowErrorBox(const QString& message);
+
+  FormPlatform platform_;
+  std::uint32_t FHotKey = 0;
+  bool centredWithFrame_ = false;
+};
+
+// The one main window, set before its controls are built.
+extern TForm1* Form1;

@@ -1,0 +1,30 @@
+#include <QApplication>
+#include <QDir>
+
+#include "app/AppText.h"
+#include "app/Unit1.h"
+#include "platform/LazyBrowserView.h"
+#include "platform/MessageBoxes.h"
+
+int main(int argc, char* argv[]) {
+  QApplication application(argc, argv);  // takes Qt's own options out of argv
+
+  const QString executableDir = QCoreApplication::applicationDirPath();
+  platform::QtMessageBoxes boxes;
+  platform::LazyBrowserView browser(QDir(executableDir).filePath(QStringLiteral("quorvel_webview.so")));
+
+  FormPlatform platform;
+  platform.browser = &browser;
+  platform.boxes = &boxes;
+  for (int i = 1; i < argc; ++i) platform.arguments << QString::fromLocal8Bit(argv[i]);
+  platform.executableDir = executableDir;
+  platform.applicationTitle = QString::fromStdString(app::ApplicationTitle(argv[0]));
+  QApplication::setApplicationName(platform.applicationTitle);
+
+  {
+    TForm1 form(platform);
+    form.ShowAtStart();
+    QApplication::exec();
+  }
+  return 0;
+}

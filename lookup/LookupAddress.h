@@ -1,0 +1,24 @@
+#pragma once
+// The table of lookup addresses: one literal template per service, language
+// pair and direction, and the one substitution of the text into it.
+#include <string>
+
+namespace lookup {
+
+constexpr const char* kFirstServiceHost = "dict.leo.org";
+constexpr const char* kSecondServiceHost = "www.linguee.de";
+constexpr const char* kScheme = "https";
+
+// The path-and-query template for a request, or nullptr when the table has
+// no row for it. Service 1 ignores the language pair.
+const char* LookupTemplate(int service, int languagePair, int direction);
+
+// Every byte but the unreserved ones (A-Z a-z 0-9 - . _ ~) as %XX, so that
+// "&", "#", "+" or "%" in the text stay part of the looked-up word.
+std::string PercentEncode(const std::string& utf8Text);
+
+// The full lookup address for a UTF-8 text, or "" when there is no row.
+std::string BuildLookupAddress(int service, int languagePair, int direction,
+                               const std::string& utf8Text);
+
+}  // namespace lookup

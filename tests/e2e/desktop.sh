@@ -1,0 +1,110 @@
+# Shared set-up of the end-to-end tests, sourced by each test script.
+# A private X display with a window manager, a local HTTPS server standing in
+# for the services, and the program itself. Every process started here is
+# remembered and only those are stopped.
+set -u
+
+E2E_PIDS=()
+E2E_DIR=$(mktemp -d)
+E2E_FAILED=0
+E2E_PASSED=0
+
+e2e_cleanup() {
+  local pid
+  for pid in "${E2E_PIDS[@]}"; do kill "$pid" 2>/dev/null; done
+  for pid in "${E2E_PIDS[@]}"; do wait "$pid" 2>/dev/null; done
+  rm -rf "$E2E_DIR"
+}
+trap e2e_cleanup EXIT
+
+e2e_spawn() {  # e2e_spawn LOGNAME COMMAND...: runs in the background, remembers the PID
+  local log=$1; shift
+  "$@" >"$E2E_DIR/$log.log" 2>&1 &
+  E2E_PIDS+=($!)
+  LAST_PID=$!
+}
+
+e2e_wait_for() {  # e2e_wait_for SECONDS COMMAND...: polls until the command succeeds
+  local deadline=$((SECONDS + $1)); shift
+  until "$@" >/dev/null 2>&1; do
+    [ "$SECONDS" -ge "$deadline" ] && return 1
+    sleep 0.1
+  done
+}
+
+check() {  # check DESCRIPTION COMMAND...
+  local what=$1; shift
+  if "$@"; then
+    echo "PASS: $what"; E2E_PASSED=$((E2E_PASSED + 1))
+  else
+    echo "FAIL: $what"; E2E_FAILED=$((E2E_FAILED + 1))
+  fi
+}
+
+e2e_finish() {
+  echo "$E2E_PASSED passed, $E2E_FAILED failed"
+  [ "$E2E_FAILED" -eq 0 ]
+}
+
+# A free display number: one with no socket and no lock.
+e2e_start_display() {
+  local n
+  for n in $(seq 90 140); do
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || break
+  done
+  # -noreset keeps the keymap set below when the last client goes.
+  e2e_spawn xvfb Xvfb ":$n" -screen 0 1280x1024x24 -noreset -nolisten tcp
+  export DISPLAY=":$n"
+  e2e_wait_for 10 xdpyinfo || { echo "Xvfb did not start"; exit 1; }
+  # The default keymap turns Ctrl+Alt+F1..F12 into console switches.
+  setxkbmap -layout us -option srvrkeys:none
+  e2e_spawn openbox openbox
+  e2e_wait_for 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || { echo "no window manager"; exit 1; }
+}
+
+e2e_start_tray() {
+  e2e_spawn trayer trayer --edge bottom --align right --widthtype pixel --width 120 --heighttype pixel --height 48 --expand false --SetDockType true
+  TRAYER_PID=$LAST_PID
+  e2e_wait_for 10 sh -c 'xdotool search --classname trayer' || { echo "no tray host"; exit 1; }
+}
+
+e2e_start_server() {
+  openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj "/CN=localhost" \
+    -keyout "$E2E_DIR/key.pem" -out "$E2E_DIR/cert.pem" >/dev/null 2>&1
+  SERVER_LOG="$E2E_DIR/requests.log"
+  : >"$SERVER_LOG"
+  e2e_spawn server python3 "$E2E_SOURCE/server.py" --cert "$E2E_DIR/cert.pem" --key "$E2E_DIR/key.pem" \
+    --log "$SERVER_LOG" --port-file "$E2E_DIR/port"
+  e2e_wait_for 10 test -s "$E2E_DIR/port" || { echo "test server did not start"; exit 1; }
+  SERVER_PORT=$(cat "$E2E_DIR/port")
+}
+
+# e2e_start_program [ARGS...]: the real program, its web view sent to the local server.
+e2e_start_program() {
+  local flags="--host-resolver-rules=\"MAP * 127.0.0.1:$SERVER_PORT\" --ignore-certificate-errors"
+  if [ "$(id -u)" -eq 0 ]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi
+  QTWEBENGINE_CHROMIUM_FLAGS="$flags" e2e_spawn program "$QUORVEL_DIR/quorvel" "$@"
+  PROGRAM_PID=$LAST_PID
+  e2e_wait_for 20 program_window || { echo "the program's window did not appear"; cat "$E2E_DIR/program.log"; exit 1; }
+  PROGRAM_WINDOW=$(program_window)
+}
+
+program_window() {  # the program's visible main window
+  xdotool search --onlyvisible --pid "$PROGRAM_PID" --name 'Quorvel Translator' 2>/dev/null | head -1 | grep .
+}
+
+# Waits until the server has seen a request for a line matching the pattern.
+wait_for_request() {
+  e2e_wait_for "${2:-20}" grep -qF -- "$1" "$SERVER_LOG"
+}
+
+# The text of the focused single-line edit box, read as a user would: select all, copy.
+focused_edit_text() {
+  xdotool key --clearmodifiers ctrl+a ctrl+c
+  sleep 0.3
+  xclip -o -selection clipboard 2>/dev/null
+}
+
+active_is_program() {
+  [ "$(xdotool getactivewindow 2>/dev/null)" = "$(program_window)" ]
+}

@@ -1,0 +1,43 @@
+#pragma once
+// Recording stand-ins for the desktop parts the main window reaches.
+#include <QStringList>
+#include <QWidget>
+
+#include "platform/BrowserView.h"
+#include "platform/MessageBoxes.h"
+
+struct FakeBrowser : platform::IBrowserView {
+  QStringList calls;  // "Navigate <address>", "GoBack", ...
+  QWidget* host = nullptr;
+  platform::BrowserResult next = platform::BrowserResult::Success();
+
+  void AttachHost(QWidget* h) override { host = h; }
+  platform::BrowserResult Navigate(const QByteArray& address) override {
+    return Record("Navigate " + QString::fromUtf8(address));
+  }
+  platform::BrowserResult GoBack() override { return Record("GoBack"); }
+  platform::BrowserResult GoForward() override { return Record("GoForward"); }
+  platform::BrowserResult Refresh() override { return Record("Refresh"); }
+
+ private:
+  platform::BrowserResult Record(const QString& call) {
+    calls << call;
+    return next;
+  }
+};
+
+struct FakeBoxes : platform::IMessageBoxes {
+  struct Box {
+    QWidget* owner;
+    QString text;
+    QString caption;
+    platform::BoxIcon icon;
+  };
+  QList<Box> shown;
+  std::function<void()> whileOpen;  // runs as if inside the box's own loop
+
+  void Show(QWidget* owner, const QString& text, const QString& caption, platform::BoxIcon icon) override {
+    shown.append({owner, text, caption, icon});
+    if (whileOpen) whileOpen();
+  }
+};
