@@ -8,17 +8,27 @@
 #include "app/Unit1.h"
 #include "platform/MessageBoxes.h"
 
+namespace {
+
+// Every handler runs through RunHandler, so no failure crosses the event loop.
+template <class Sender, class Signal>
+void Bind(TForm1* form, Sender* sender, Signal signal, void (TForm1::*handler)()) {
+  QObject::connect(sender, signal, form, [form, handler] { form->RunHandler([form, handler] { (form->*handler)(); }); });
+}
+
+}  // namespace
+
 void TForm1::BindEvents() {
-  const auto bind = [this](QPushButton* button, void (TForm1::*handler)()) {
-    connect(button, &QPushButton::clicked, this, [this, handler] { RunHandler([this, handler] { (this->*handler)(); }); });
-  };
-  bind(Button1, &TForm1::Button1Click);
-  bind(Button2, &TForm1::Button2Click);
-  bind(Button3, &TForm1::Button3Click);
-  bind(Button4, &TForm1::Button4Click);
-  bind(Button5, &TForm1::Button5Click);
-  bind(Button6, &TForm1::Button6Click);
-  bind(Button7, &TForm1::Button7Click);
+  Bind(this, Button1, &QPushButton::clicked, &TForm1::Button1Click);
+  Bind(this, Button2, &QPushButton::clicked, &TForm1::Button2Click);
+  Bind(this, Button3, &QPushButton::clicked, &TForm1::Button3Click);
+  Bind(this, Button4, &QPushButton::clicked, &TForm1::Button4Click);
+  Bind(this, Button5, &QPushButton::clicked, &TForm1::Button5Click);
+  Bind(this, Button6, &QPushButton::clicked, &TForm1::Button6Click);
+  Bind(this, Button7, &QPushButton::clicked, &TForm1::Button7Click);
+  // Only a choice by the user raises these; a selection set by the program does not.
+  Bind(this, ComboBox1, &QComboBox::activated, &TForm1::ComboBox1Change);
+  Bind(this, cbb1, &QComboBox::activated, &TForm1::cbb1Change);
 }
 
 void TForm1::RunHandler(const std::function<void()>& handler) {

@@ -34,18 +34,21 @@ void CenterOnScreen(QWidget* window) {
   }
   // Each requested position lands at a constant offset from where the frame
   // ends up, so moving by the remaining error converges in a step or two.
+  QPoint requested = CentredFramePosition(window);
+  window->windowHandle()->setPosition(requested);
   auto* poll = new QTimer(window);
   poll->setInterval(kPollMs);
   QObject::connect(poll, &QTimer::timeout, window,
-                   [window = QPointer<QWidget>(window), poll, elapsed = 0, settle = 0, moves = 0,
-                    requested = QPoint()]() mutable {
+                   [window = QPointer<QWidget>(window), poll, requested, elapsed = 0, settle = kSettleMs,
+                    moves = 1]() mutable {
                      elapsed += kPollMs;
                      if (!window || elapsed > kGiveUpMs || !window->isVisible()) return poll->deleteLater();
                      if (!Framed(window)) return;
                      if (settle > 0 && (settle -= kPollMs) > 0) return;
-                     const QPoint error = CentredFramePosition(window) - window->frameGeometry().topLeft();
+                     const QPoint target = CentredFramePosition(window);
+                     const QPoint error = target - window->frameGeometry().topLeft();
                      if (error.isNull() || moves == kMaxMoves) return poll->deleteLater();
-                     requested = moves == 0 ? CentredFramePosition(window) : requested + error;
+                     requested += error;
                      window->windowHandle()->setPosition(requested);
                      ++moves;
                      settle = kSettleMs;

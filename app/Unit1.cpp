@@ -156,6 +156,6 @@ void TForm1::Button7Click() {
                         platform::BoxIcon::Information);
 }
 
-void TForm1::FormCreate() {}
+void TForm1::FormCreate() { ChooseServiceFromCommandLine(); }
 
 void TForm1::FormDestroy() {}

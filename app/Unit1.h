@@ -62,6 +62,7 @@ class TForm1 : public QWidget {
  private:
   void BuildControls();
   void BindEvents();
+  void ChooseServiceFromCommandLine();
   void TranslateLeo();
   void TranslateLinguee();
   void Navigate(const QByteArray& address);

@@ -38,6 +38,10 @@ check() {  # check DESCRIPTION COMMAND...
     echo "PASS: $what"; E2E_PASSED=$((E2E_PASSED + 1))
   else
     echo "FAIL: $what"; E2E_FAILED=$((E2E_FAILED + 1))
+    # A picture of the desktop at the failure, kept where the caller asks for it.
+    if [ -n "${E2E_SHOTS:-}" ] && command -v import >/dev/null; then
+      mkdir -p "$E2E_SHOTS"; import -window root "$E2E_SHOTS/fail-$E2E_FAILED.png" 2>/dev/null
+    fi
   fi
 }
 
@@ -58,6 +62,10 @@ e2e_start_display() {
   e2e_wait_for 10 xdpyinfo || { echo "Xvfb did not start"; exit 1; }
   # The default keymap turns Ctrl+Alt+F1..F12 into console switches.
   setxkbmap -layout us -option srvrkeys:none
+  # Letters beyond the US layout get keys of their own, so that typing them
+  # does not depend on xdotool changing the keymap mid-typing.
+  xmodmap -e 'keycode 252 = adiaeresis Adiaeresis' -e 'keycode 253 = odiaeresis Odiaeresis' \
+          -e 'keycode 254 = udiaeresis Udiaeresis' -e 'keycode 255 = ssharp'
   e2e_spawn openbox openbox
   e2e_wait_for 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || { echo "no window manager"; exit 1; }
 }
@@ -107,4 +115,13 @@ focused_edit_text() {
 
 active_is_program() {
   [ "$(xdotool getactivewindow 2>/dev/null)" = "$(program_window)" ]
+}
+
+# program_centred WIDTH: the client area is WIDTH wide and the frame sits in the screen's centre.
+program_centred() {
+  local X Y WIDTH HEIGHT SCREEN WINDOW fl fr ft fb
+  eval "$(xdotool getwindowgeometry --shell "$PROGRAM_WINDOW")"
+  read -r fl fr ft fb <<<"$(xprop -id "$PROGRAM_WINDOW" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')"
+  [ "$WIDTH" = "$1" ] && [ $((X - fl)) -eq $(((1280 - WIDTH - fl - fr) / 2)) ] &&
+    [ $((Y - ft)) -eq $(((1024 - HEIGHT - ft - fb) / 2)) ]
 }

@@ -9,11 +9,7 @@ e2e_start_program
 
 eval "$(xdotool getwindowgeometry --shell "$PROGRAM_WINDOW")"
 check "client area is 809 x 544" [ "$WIDTH" = 809 ] && [ "$HEIGHT" = 544 ]
-extents=$(xprop -id "$PROGRAM_WINDOW" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
-read -r fl fr ft fb <<<"$extents"
-outer_w=$((WIDTH + fl + fr)); outer_h=$((HEIGHT + ft + fb))
-echo "frame $extents at $X,$Y"
-check "window centred on the screen" [ $((X - fl)) -eq $(((1280 - outer_w) / 2)) ] && [ $((Y - ft)) -eq $(((1024 - outer_h) / 2)) ]
+check "window centred on the screen" e2e_wait_for 3 program_centred 809
 
 # Alt+E, a word with "&", a blank and a non-ASCII letter, Enter.
 xdotool key --window "$PROGRAM_WINDOW" alt+e
@@ -21,17 +17,18 @@ xdotool type --delay 30 'AT&T Bär'
 xdotool key Return
 check "lookup reaches the first service, text encoded" wait_for_request $'GET /?search=AT%26T%20B%C3%A4r HTTP/1.1\tdict.leo.org'
 
-# Home, clicked with the mouse.
+# Home, clicked with the mouse once the result page is in.
+sleep 1.5
 xdotool mousemove --window "$PROGRAM_WINDOW" 549 36 click 1
 check "Home opens the home page" wait_for_request $'GET / HTTP/1.1\tquorvel.org'
 
 # Back returns to the result page.
-before=$(wc -l <"$SERVER_LOG")
+sleep 1.5
 xdotool mousemove --window "$PROGRAM_WINDOW" 125 20 click 1
 sleep 1
 check "program still runs after Back" kill -0 "$PROGRAM_PID"
 
-xdotool key --window "$PROGRAM_WINDOW" alt+c
+xdotool windowactivate --sync "$PROGRAM_WINDOW" key alt+c
 if e2e_wait_for 10 sh -c "! kill -0 $PROGRAM_PID"; then
   wait "$PROGRAM_PID"; code=$?
   check "Alt+C ends the program with exit code 0" [ "$code" -eq 0 ]

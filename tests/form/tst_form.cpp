@@ -9,27 +9,9 @@
 
 #include "app/Controls.h"
 #include "app/Unit1.h"
-#include "fakes/Fakes.h"
+#include "fakes/FormRig.h"
 
-namespace {
-
-struct Rig {
-  FakeBrowser browser;
-  FakeBoxes boxes;
-  std::unique_ptr<TForm1> form;
-
-  explicit Rig(QStringList arguments = {}) {
-    FormPlatform platform;
-    platform.browser = &browser;
-    platform.boxes = &boxes;
-    platform.arguments = arguments;
-    platform.executableDir = QDir::tempPath();
-    platform.applicationTitle = "quorvel";
-    form = std::make_unique<TForm1>(platform);
-  }
-};
-
-}  // namespace
+using Rig = FormRig;
 
 class TestForm : public QObject {
   Q_OBJECT

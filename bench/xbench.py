@@ -1,0 +1,173 @@
+#!/usr/bin/python3
+"""Small measuring helpers for startup_memory.sh.
+
+  watch READY_FILE PID_FILE   waits for the first viewable top-level window of
+                              the process whose PID the file holds; prints
+                              "time window-id" (time.time() when the event came)
+  key KEYSYM                  presses and releases a key through XTest; prints
+                              time.time() just before the press is sent
+  pss PID                     PSS of PID and all its descendants: "kB processes
+                              others", others being quorvel or Qt WebEngine processes
+                              outside the tree (they share pages, so PSS reads low)
+  tree PID                    the PIDs of all descendants of PID
+  stats VALUE...              "median min max"
+
+watch and key need python3-xlib (Debian's python, hence /usr/bin/python3).
+"""
+import os
+import statistics
+import sys
+import time
+
+
+def read_pid(path):
+    try:
+        with open(path, encoding="ascii") as f:
+            text = f.read().strip()
+        return int(text) if text else None
+    except (OSError, ValueError):
+        return None
+
+
+def watch(ready_file, pid_file):
+    from Xlib import X, display, error
+
+    d = display.Display()
+    root = d.screen().root
+    net_wm_pid = d.intern_atom("_NET_WM_PID")
+    # Only top-level events: no per-window polling, one blocking read per event.
+    root.change_attributes(event_mask=X.SubstructureNotifyMask)
+    d.set_error_handler(lambda *unused: None)  # windows may vanish under us
+    d.sync()
+    with open(ready_file, "w", encoding="ascii") as f:
+        f.write("ready\n")
+
+    candidates = {}  # window id -> window, created as top-level since we started
+    owner = {}  # window id -> pid from _NET_WM_PID once seen
+
+    def viewable_own(window, pid):
+        try:
+            if window.id not in owner:
+                prop = window.get_full_property(net_wm_pid, X.AnyPropertyType)
+                if not prop or not len(prop.value):
+                    return False
+                owner[window.id] = int(prop.value[0])
+            if owner[window.id] != pid:
+                return False
+            return window.get_attributes().map_state == X.IsViewable
+        except error.XError:
+            candidates.pop(window.id, None)
+            return False
+
+    pid = None
+    while True:
+        event = d.next_event()
+        stamp = time.time()
+        if event.type == X.CreateNotify and event.parent == root:
+            window = event.window
+            candidates[window.id] = window
+            # The client's own MapNotify, in case the frame was mapped first.
+            window.change_attributes(event_mask=X.StructureNotifyMask)
+        if event.type not in (X.MapNotify, X.CreateNotify, X.ReparentNotify):
+            continue
+        while pid is None:
+            pid = read_pid(pid_file)
+            if pid is None:
+                time.sleep(0.001)
+        for window in list(candidates.values()):
+            if viewable_own(window, pid):
+                print(f"{stamp:.6f} {window.id}")
+                return 0
+
+
+def key(keysym_name):
+    from Xlib import X, XK, display
+    from Xlib.ext import xtest
+
+    d = display.Display()
+    code = d.keysym_to_keycode(XK.string_to_keysym(keysym_name))
+    if not code:
+        print(f"no key for {keysym_name}", file=sys.stderr)
+        return 1
+    stamp = time.time()
+    xtest.fake_input(d, X.KeyPress, code)
+    d.sync()
+    xtest.fake_input(d, X.KeyRelease, code)
+    d.sync()
+    print(f"{stamp:.6f}")
+    return 0
+
+
+def process_table():
+    """pid -> (ppid, comm) for every process."""
+    table = {}
+    for name in os.listdir("/proc"):
+        if not name.isdigit():
+            continue
+        try:
+            with open(f"/proc/{name}/stat", encoding="ascii", errors="replace") as f:
+                stat = f.read()
+        except OSError:
+            continue
+        comm = stat[stat.index("(") + 1:stat.rindex(")")]
+        table[int(name)] = (int(stat[stat.rindex(")") + 2:].split()[1]), comm)
+    return table
+
+
+def descendants(top, table=None):
+    children = {}
+    for pid, (ppid, _) in (table or process_table()).items():
+        children.setdefault(ppid, []).append(pid)
+    tree, todo = [], [top]
+    while todo:
+        pid = todo.pop()
+        tree.append(pid)
+        todo.extend(children.get(pid, []))
+    return tree
+
+
+def pss(top):
+    table = process_table()
+    tree = descendants(top, table)
+    total, count = 0, 0
+    for pid in tree:
+        try:
+            with open(f"/proc/{pid}/smaps_rollup", encoding="ascii") as f:
+                for line in f:
+                    if line.startswith("Pss:"):
+                        total += int(line.split()[1])
+                        count += 1
+                        break
+        except OSError:
+            pass
+    others = sum(1 for pid, (_, comm) in table.items()
+                 if (comm == "quorvel" or comm.startswith("QtWebEngine")) and pid not in tree)
+    print(f"{total} {count} {others}")
+    return 0 if count else 1
+
+
+def stats(values):
+    numbers = [float(v) for v in values]
+    print(f"{statistics.median(numbers):.1f} {min(numbers):.1f} {max(numbers):.1f}")
+    return 0
+
+
+def main(argv):
+    command, rest = argv[1], argv[2:]
+    if command == "watch":
+        return watch(*rest)
+    if command == "key":
+        return key(*rest)
+    if command == "pss":
+        return pss(int(rest[0]))
+    if command == "tree":
+        print(*descendants(int(rest[0]))[1:])
+        return 0
+    if command == "stats":
+        return stats(rest)
+    print(__doc__, file=sys.stderr)
+    return 2
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
