@@ -14,6 +14,7 @@
 #include "app/Centering.h"
 #include "app/Controls.h"
 #include "app/Product.h"
+#include "hotkey/HotKeyManager.h"
 #include "lookup/LookupAddress.h"
 #include "platform/BrowserView.h"
 #include "platform/MessageBoxes.h"
@@ -39,6 +40,7 @@ QPushButton* MakeButton(const char* caption, QWidget* parent, int left, int top,
 TForm1::TForm1(const FormPlatform& platform) : platform_(platform) {
   Form1 = this;
   BuildControls();
+  HotKeyManager1 = std::make_unique<hotkey::THotKeyManager>(*platform_.hotkeys);
   BindEvents();
   RunHandler([this] { FormCreate(); });
 }
@@ -46,6 +48,7 @@ TForm1::TForm1(const FormPlatform& platform) : platform_(platform) {
 TForm1::~TForm1() {
   hide();
   RunHandler([this] { FormDestroy(); });
+  HotKeyManager1.reset();  // releases the hotkey
   if (Form1 == this) Form1 = nullptr;
 }
 
@@ -156,6 +159,9 @@ void TForm1::Button7Click() {
                         platform::BoxIcon::Information);
 }
 
-void TForm1::FormCreate() { ChooseServiceFromCommandLine(); }
+void TForm1::FormCreate() {
+  ChooseServiceFromCommandLine();
+  ReadHotKeyDefinition();
+}
 
-void TForm1::FormDestroy() {}
+void TForm1::FormDestroy() { WriteHotKeyDefinition(); }

@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "app/FormPlatform.h"
 
@@ -12,6 +13,9 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class TRadioGroup;
+namespace hotkey {
+class THotKeyManager;
+}
 
 class TForm1 : public QWidget {
   Q_OBJECT
@@ -42,6 +46,7 @@ class TForm1 : public QWidget {
   QWidget* mzGecko = nullptr;
   QComboBox* cbb1 = nullptr;
   QLineEdit* edt1 = nullptr;
+  std::unique_ptr<hotkey::THotKeyManager> HotKeyManager1;
 
   void Button1Click();
   void ComboBox1Change();
@@ -63,6 +68,8 @@ class TForm1 : public QWidget {
   void BuildControls();
   void BindEvents();
   void ChooseServiceFromCommandLine();
+  void ReadHotKeyDefinition();
+  void WriteHotKeyDefinition();
   void TranslateLeo();
   void TranslateLinguee();
   void Navigate(const QByteArray& address);
@@ -71,6 +78,7 @@ class TForm1 : public QWidget {
   FormPlatform platform_;
   std::uint32_t FHotKey = 0;
   bool centredWithFrame_ = false;
+  bool hotKeyDefinitionRead_ = false;  // the start-up step got as far as the edit box
 };
 
 // The one main window, set before its controls are built.

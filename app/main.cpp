@@ -4,6 +4,7 @@
 #include "app/AppText.h"
 #include "app/Unit1.h"
 #include "platform/LazyBrowserView.h"
+#include "platform/X11GlobalHotKeys.h"
 #include "platform/MessageBoxes.h"
 
 int main(int argc, char* argv[]) {
@@ -11,11 +12,13 @@ int main(int argc, char* argv[]) {
 
   const QString executableDir = QCoreApplication::applicationDirPath();
   platform::QtMessageBoxes boxes;
+  platform::X11GlobalHotKeys hotkeys;
   platform::LazyBrowserView browser(QDir(executableDir).filePath(QStringLiteral("quorvel_webview.so")));
 
   FormPlatform platform;
   platform.browser = &browser;
   platform.boxes = &boxes;
+  platform.hotkeys = &hotkeys;
   for (int i = 1; i < argc; ++i) platform.arguments << QString::fromLocal8Bit(argv[i]);
   platform.executableDir = executableDir;
   platform.applicationTitle = QString::fromStdString(app::ApplicationTitle(argv[0]));

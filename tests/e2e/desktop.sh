@@ -87,11 +87,17 @@ e2e_start_server() {
   SERVER_PORT=$(cat "$E2E_DIR/port")
 }
 
-# e2e_start_program [ARGS...]: the real program, its web view sent to the local server.
+# e2e_start_program [ARGS...]: the real program, run from a folder of its own so
+# that its hotkey.txt is the test's (HOTKEY_FILE_TEXT, when set, is written
+# there first), its web view sent to the local server.
 e2e_start_program() {
   local flags="--host-resolver-rules=\"MAP * 127.0.0.1:$SERVER_PORT\" --ignore-certificate-errors"
+  PROGRAM_DIR="$E2E_DIR/program"
+  mkdir -p "$PROGRAM_DIR"
+  cp "$QUORVEL_DIR/quorvel" "$QUORVEL_DIR/quorvel_webview.so" "$PROGRAM_DIR/"
+  if [ -n "${HOTKEY_FILE_TEXT+set}" ]; then printf '%s\r\n' "$HOTKEY_FILE_TEXT" >"$PROGRAM_DIR/hotkey.txt"; fi
   if [ "$(id -u)" -eq 0 ]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi
-  QTWEBENGINE_CHROMIUM_FLAGS="$flags" e2e_spawn program "$QUORVEL_DIR/quorvel" "$@"
+  QTWEBENGINE_CHROMIUM_FLAGS="$flags" e2e_spawn program "$PROGRAM_DIR/quorvel" "$@"
   PROGRAM_PID=$LAST_PID
   e2e_wait_for 20 program_window || { echo "the program's window did not appear"; cat "$E2E_DIR/program.log"; exit 1; }
   PROGRAM_WINDOW=$(program_window)

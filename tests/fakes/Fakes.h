@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "platform/BrowserView.h"
+#include "platform/GlobalHotKeys.h"
 #include "platform/MessageBoxes.h"
 
 struct FakeBrowser : platform::IBrowserView {
@@ -23,6 +24,21 @@ struct FakeBrowser : platform::IBrowserView {
   platform::BrowserResult Record(const QString& call) {
     calls << call;
     return next;
+  }
+};
+
+struct FakeHotKeys : platform::IGlobalHotKeys {
+  QStringList calls;  // "Register <id> <modifiers> <key>", "Unregister <id>"
+  bool refuse = false;
+
+  bool Register(std::uint16_t id, std::uint32_t modifiers, std::uint32_t key) override {
+    calls << QString("Register %1 %2 %3").arg(id).arg(modifiers).arg(key);
+    return !refuse;
+  }
+  void Unregister(std::uint16_t id) override { calls << QString("Unregister %1").arg(id); }
+  // A press of the combination, as the desktop reports it.
+  void Press(std::uint16_t id, std::uint32_t modifiers, std::uint32_t key) {
+    if (onPressed) onPressed(id, modifiers, key);
   }
 };
 

@@ -1,0 +1,112 @@
+#include "hotkey/HotKeyFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+
+namespace hotkey {
+namespace {
+
+std::string BaseName(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+[[noreturn]] void Fail(const char* what, const std::string& path, int error) {
+  throw std::runtime_error(std::string(what) + " " + BaseName(path) + ": " + std::strerror(error));
+}
+
+// Closes on every way out, reading included.
+struct Fd {
+  int fd;
+  explicit Fd(int f) : fd(f) {}
+  ~Fd() {
+    if (fd >= 0) ::close(fd);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int Release() {
+    const int f = fd;
+    fd = -1;
+    return f;
+  }
+};
+
+bool WriteAll(int fd, const std::string& data) {
+  std::size_t done = 0;
+  while (done < data.size()) {
+    const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string HotKeyFilePath(const std::string& exeDir) {
+  if (!exeDir.empty() && exeDir.back() == '/') return exeDir + "hotkey.txt";
+  return exeDir + "/hotkey.txt";
+}
+
+HotKeyFileLine ReadHotKeyFile(const std::string& path) {
+  HotKeyFileLine line;
+  Fd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (file.fd < 0) {
+    if (errno == ENOENT) return line;
+    Fail("Cannot open", path, errno);
+  }
+  line.exists = true;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = ::read(file.fd, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      Fail("Cannot read", path, errno);
+    }
+    if (n == 0) return line;
+    for (ssize_t i = 0; i < n; ++i) {
+      const char c = buffer[i];
+      if (c == '\n' || c == 26) return line;
+      if (c != '\r') line.text += c;
+    }
+  }
+}
+
+bool WriteHotKeyFile(const std::string& path, const std::string& text) {
+  const std::string temp = path + "." + std::to_string(::getpid()) + ".tmp";
+  ::unlink(temp.c_str());  // a leftover of a crashed run
+  Fd file(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+  if (file.fd < 0) return false;
+
+  struct stat old;
+  if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+    ::fchmod(file.fd, old.st_mode & 07777);  // keep the user's permissions
+
+  int error = 0;
+  if (!WriteAll(file.fd, text + "\r\n") || ::fsync(file.fd) != 0) error = errno;
+  if (::close(file.Release()) != 0 && error == 0) error = errno;
+  if (error != 0) {
+    ::unlink(temp.c_str());
+    Fail("Cannot write", path, error);
+  }
+  if (::rename(temp.c_str(), path.c_str()) != 0) {
+    // The name itself cannot be taken (e.g. it is a directory): as if it could not be created.
+    ::unlink(temp.c_str());
+    return false;
+  }
+  const auto slash = path.find_last_of('/');
+  const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  Fd directory(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (directory.fd >= 0) ::fsync(directory.fd);  // make the rename itself durable
+  return true;
+}
+
+}  // namespace hotkey

@@ -1,0 +1,47 @@
+#pragma once
+// The hotkey component: registers hotkey codes with the desktop and reports
+// presses of them as codes.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/GlobalHotKeys.h"
+
+namespace hotkey {
+
+// A process-wide table of names with reference counts, handing out 16-bit
+// identifiers from 0xC000 up, as the desktop's atom table does.
+std::uint16_t AddHotKeyAtom(const std::string& name);  // 0 when the table is full
+void DeleteHotKeyAtom(std::uint16_t atom);
+std::uint16_t FindHotKeyAtom(const std::string& name);  // 0 when not held
+std::string HotKeyAtomName(std::uint16_t atom);         // "" when not held
+
+class THotKeyManager {
+ public:
+  explicit THotKeyManager(platform::IGlobalHotKeys& host);
+  // Releases the registrations from the last to the first.
+  ~THotKeyManager();
+  THotKeyManager(const THotKeyManager&) = delete;
+  THotKeyManager& operator=(const THotKeyManager&) = delete;
+
+  // Registers a hotkey code under the identifier of the name
+  // "HotKeyManagerHotKey" + decimal code; returns the identifier, or 0 when
+  // the desktop refuses the combination.
+  std::uint16_t RegisterHotKeyCode(std::uint32_t code);
+
+  // A press of a registered code, with the registration's identifier.
+  std::function<void(std::uint32_t HotKey, std::uint16_t Index)> OnHotKeyPressed;
+
+ private:
+  struct Registration {
+    std::uint32_t code;
+    std::uint16_t id;
+  };
+  void Pressed(std::uint32_t modifiers, std::uint32_t virtualKey);
+
+  platform::IGlobalHotKeys& host_;
+  std::vector<Registration> registrations_;
+};
+
+}  // namespace hotkey
