@@ -7,6 +7,7 @@
 #include "app/AppText.h"
 #include "app/Unit1.h"
 #include "platform/MessageBoxes.h"
+#include "tray/CoolTrayIcon.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ void TForm1::BindEvents() {
   // Only a choice by the user raises these; a selection set by the program does not.
   Bind(this, ComboBox1, &QComboBox::activated, &TForm1::ComboBox1Change);
   Bind(this, cbb1, &QComboBox::activated, &TForm1::cbb1Change);
+  CoolTrayIcon1->OnClick = [this] { RunHandler([this] { CoolTrayIcon1Click(); }); };
 }
 
 void TForm1::RunHandler(const std::function<void()>& handler) {

@@ -42,7 +42,8 @@ void CenterOnScreen(QWidget* window) {
                    [window = QPointer<QWidget>(window), poll, requested, elapsed = 0, settle = kSettleMs,
                     moves = 1]() mutable {
                      elapsed += kPollMs;
-                     if (!window || elapsed > kGiveUpMs || !window->isVisible()) return poll->deleteLater();
+                     if (!window || elapsed > kGiveUpMs || !window->isVisible() || window->isMinimized())
+                       return poll->deleteLater();
                      if (!Framed(window)) return;
                      if (settle > 0 && (settle -= kPollMs) > 0) return;
                      const QPoint target = CentredFramePosition(window);

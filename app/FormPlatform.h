@@ -8,12 +8,14 @@ namespace platform {
 class IBrowserView;
 class IGlobalHotKeys;
 class IMessageBoxes;
+class ITrayIcon;
 }  // namespace platform
 
 struct FormPlatform {
   platform::IBrowserView* browser = nullptr;
   platform::IMessageBoxes* boxes = nullptr;
   platform::IGlobalHotKeys* hotkeys = nullptr;
+  platform::ITrayIcon* tray = nullptr;
   QStringList arguments;     // the program's own arguments, without its name
   QString executableDir;     // where hotkey.txt lives
   QString applicationTitle;  // caption of the simple and the error box

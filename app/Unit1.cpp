@@ -15,6 +15,7 @@
 #include "app/Controls.h"
 #include "app/Product.h"
 #include "hotkey/HotKeyManager.h"
+#include "tray/CoolTrayIcon.h"
 #include "lookup/LookupAddress.h"
 #include "platform/BrowserView.h"
 #include "platform/MessageBoxes.h"
@@ -40,6 +41,11 @@ QPushButton* MakeButton(const char* caption, QWidget* parent, int left, int top,
 TForm1::TForm1(const FormPlatform& platform) : platform_(platform) {
   Form1 = this;
   BuildControls();
+  CoolTrayIcon1 = std::make_unique<TCoolTrayIcon>(*platform_.tray, this, windowIcon());
+  CoolTrayIcon1->OnTrayStateChanged = [this](bool inTray) {
+    // A page kept for a window in the tray all day is memory for nothing.
+    if (platform_.browser) platform_.browser->SetResting(inTray);
+  };
   HotKeyManager1 = std::make_unique<hotkey::THotKeyManager>(*platform_.hotkeys);
   BindEvents();
   RunHandler([this] { FormCreate(); });
@@ -49,11 +55,13 @@ TForm1::~TForm1() {
   hide();
   RunHandler([this] { FormDestroy(); });
   HotKeyManager1.reset();  // releases the hotkey
+  CoolTrayIcon1.reset();   // removes the icon
   if (Form1 == this) Form1 = nullptr;
 }
 
 void TForm1::BuildControls() {
   setWindowTitle(QString::fromUtf8(product::kCaption));
+  setWindowIcon(QIcon(QStringLiteral(":/quorvel.png")));
   // The layout was made for this face's narrow metrics; use a metric-alike where it is missing.
   QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
                              {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),

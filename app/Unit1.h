@@ -13,6 +13,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class TRadioGroup;
+class TCoolTrayIcon;
 namespace hotkey {
 class THotKeyManager;
 }
@@ -46,6 +47,7 @@ class TForm1 : public QWidget {
   QWidget* mzGecko = nullptr;
   QComboBox* cbb1 = nullptr;
   QLineEdit* edt1 = nullptr;
+  std::unique_ptr<TCoolTrayIcon> CoolTrayIcon1;
   std::unique_ptr<hotkey::THotKeyManager> HotKeyManager1;
 
   void Button1Click();
@@ -56,6 +58,7 @@ class TForm1 : public QWidget {
   void Button6Click();
   void Button2Click();
   void Button7Click();
+  void CoolTrayIcon1Click();
   void FormCreate();
   void cbb1Change();
   void FormDestroy();

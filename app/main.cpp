@@ -6,6 +6,7 @@
 #include "platform/LazyBrowserView.h"
 #include "platform/X11GlobalHotKeys.h"
 #include "platform/MessageBoxes.h"
+#include "platform/QtTrayIcon.h"
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);  // takes Qt's own options out of argv
@@ -13,12 +14,14 @@ int main(int argc, char* argv[]) {
   const QString executableDir = QCoreApplication::applicationDirPath();
   platform::QtMessageBoxes boxes;
   platform::X11GlobalHotKeys hotkeys;
+  platform::QtTrayIcon tray;
   platform::LazyBrowserView browser(QDir(executableDir).filePath(QStringLiteral("quorvel_webview.so")));
 
   FormPlatform platform;
   platform.browser = &browser;
   platform.boxes = &boxes;
   platform.hotkeys = &hotkeys;
+  platform.tray = &tray;
   for (int i = 1; i < argc; ++i) platform.arguments << QString::fromLocal8Bit(argv[i]);
   platform.executableDir = executableDir;
   platform.applicationTitle = QString::fromStdString(app::ApplicationTitle(argv[0]));

@@ -131,3 +131,10 @@ program_centred() {
   [ "$WIDTH" = "$1" ] && [ $((X - fl)) -eq $(((1280 - WIDTH - fl - fr) / 2)) ] &&
     [ $((Y - ft)) -eq $(((1024 - HEIGHT - ft - fb) / 2)) ]
 }
+
+# The program's icons embedded in the notification area (windows named after the program).
+tray_icon_count() { xwininfo -root -tree | grep -c '"quorvel": ("quorvel" "quorvel")'; }
+tray_icon_window() { xwininfo -root -tree | grep '"quorvel": ("quorvel" "quorvel")' | awk '{print $1}' | head -1; }
+window_mapped() { xwininfo -id "$PROGRAM_WINDOW" | grep -q 'IsViewable'; }
+window_in_client_list() { xprop -root _NET_CLIENT_LIST | grep -qi "$(printf '0x%x' "$PROGRAM_WINDOW")"; }
+window_minimized() { xprop -id "$PROGRAM_WINDOW" _NET_WM_STATE | grep -q _NET_WM_STATE_HIDDEN; }

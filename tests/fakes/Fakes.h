@@ -6,6 +6,7 @@
 #include "platform/BrowserView.h"
 #include "platform/GlobalHotKeys.h"
 #include "platform/MessageBoxes.h"
+#include "platform/TrayIcon.h"
 
 struct FakeBrowser : platform::IBrowserView {
   QStringList calls;  // "Navigate <address>", "GoBack", ...
@@ -19,6 +20,7 @@ struct FakeBrowser : platform::IBrowserView {
   platform::BrowserResult GoBack() override { return Record("GoBack"); }
   platform::BrowserResult GoForward() override { return Record("GoForward"); }
   platform::BrowserResult Refresh() override { return Record("Refresh"); }
+  void SetResting(bool resting) override { calls << (resting ? "Rest" : "Wake"); }
 
  private:
   platform::BrowserResult Record(const QString& call) {
@@ -39,6 +41,25 @@ struct FakeHotKeys : platform::IGlobalHotKeys {
   // A press of the combination, as the desktop reports it.
   void Press(std::uint16_t id, std::uint32_t modifiers, std::uint32_t key) {
     if (onPressed) onPressed(id, modifiers, key);
+  }
+};
+
+struct FakeTrayIcon : platform::ITrayIcon {
+  bool available = true;
+  int icons = 0;  // icons in the notification area
+  QStringList calls;
+
+  bool HostAvailable() override { return available; }
+  void Show(const QIcon& icon) override {
+    calls << QString("Show %1x%2").arg(icon.availableSizes().value(0).width()).arg(icon.availableSizes().value(0).height());
+    icons = 1;
+  }
+  void Remove() override {
+    calls << "Remove";
+    icons = 0;
+  }
+  void LeftClick() {
+    if (onLeftClick) onLeftClick();
   }
 };
 

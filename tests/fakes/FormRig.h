@@ -13,6 +13,7 @@ struct FormRig {
   FakeBrowser browser;
   FakeBoxes boxes;
   FakeHotKeys hotkeys;
+  FakeTrayIcon tray;
   std::unique_ptr<TForm1> form;
 
   // prepare runs before the window is made, to set up the fakes.
@@ -23,6 +24,7 @@ struct FormRig {
     platform.browser = &browser;
     platform.boxes = &boxes;
     platform.hotkeys = &hotkeys;
+    platform.tray = &tray;
     platform.arguments = arguments;
     platform.executableDir = executableDir.isEmpty() ? scratch.path() : executableDir;
     platform.applicationTitle = "quorvel";

@@ -1,0 +1,23 @@
+#pragma once
+// The desktop's clipboard and selection, as text.
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+namespace platform {
+
+class IClipboard {
+ public:
+  virtual ~IClipboard() = default;
+  // Grows by one or more whenever the clipboard gets a new owner or content;
+  // compared before and after a copy to tell whether the copy landed.
+  virtual std::uint64_t ChangeCount() = 0;
+  // The clipboard's text, "" when it holds no text. Throws std::runtime_error
+  // "Cannot open clipboard" when its owner does not answer in time.
+  virtual QString Text() = 0;
+  // The text currently selected on the desktop (the primary selection), or
+  // nothing when it holds no text or its owner does not answer.
+  virtual std::optional<QString> SelectionText() = 0;
+};
+
+}  // namespace platform

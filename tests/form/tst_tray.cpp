@@ -1,0 +1,72 @@
+#include <QtTest>
+
+#include "fakes/FormRig.h"
+#include "tray/CoolTrayIcon.h"
+
+class TestTray : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void startedInTrayRestored() {
+    FormRig rig;
+    TForm1& form = *rig.form;
+    form.ShowAtStart();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(rig.tray.icons, 0);  // no icon at start
+
+    form.showMinimized();
+    QTRY_VERIFY(!form.isVisible());
+    QCOMPARE(rig.tray.icons, 1);
+    QCOMPARE(rig.tray.calls, QStringList({"Show 40x40"}));
+    QVERIFY(form.CoolTrayIcon1->IconVisible());
+    QCOMPARE(rig.browser.calls, QStringList({"Rest"}));  // the page may go while in the tray
+
+    rig.tray.LeftClick();
+    QVERIFY(form.isVisible());
+    QVERIFY(!form.isMinimized());
+    QCOMPARE(rig.tray.icons, 1);  // the icon stays
+    QCOMPARE(rig.browser.calls, QStringList({"Rest", "Wake"}));
+
+    // A click while the window is shown only brings it forward.
+    rig.tray.LeftClick();
+    QVERIFY(form.isVisible());
+    QCOMPARE(rig.browser.calls.size(), 2);
+
+    form.showMinimized();
+    QTRY_VERIFY(!form.isVisible());
+    QCOMPARE(rig.tray.icons, 1);
+    rig.tray.LeftClick();
+    QVERIFY(form.isVisible() && !form.isMinimized());
+
+    rig.form.reset();
+    QCOMPARE(rig.tray.icons, 0);  // closing removes the icon
+    QCOMPARE(rig.tray.calls.last(), "Remove");
+  }
+
+  void withoutTrayHostMinimizeIsOrdinary() {
+    FormRig rig({}, {}, [](FormRig& r) { r.tray.available = false; });
+    rig.form->ShowAtStart();
+    QVERIFY(QTest::qWaitForWindowExposed(rig.form.get()));
+    rig.form->showMinimized();
+    QTest::qWait(50);
+    QVERIFY(rig.form->isVisible());
+    QVERIFY(rig.form->isMinimized());
+    QCOMPARE(rig.tray.icons, 0);
+    QVERIFY(rig.browser.calls.isEmpty());
+  }
+
+  void restoredBeforeDeferredHideStaysShown() {
+    FormRig rig;
+    rig.form->ShowAtStart();
+    QVERIFY(QTest::qWaitForWindowExposed(rig.form.get()));
+    // Minimized and at once restored: the queued move to the tray must not hide it.
+    rig.form->showMinimized();
+    rig.form->showNormal();
+    QTest::qWait(50);
+    QVERIFY(rig.form->isVisible());
+    QCOMPARE(rig.tray.icons, 0);
+  }
+};
+
+QTEST_MAIN(TestTray)
+#include "tst_tray.moc"

@@ -1,0 +1,53 @@
+#include "tray/CoolTrayIcon.h"
+
+#include <QEvent>
+#include <QWidget>
+
+TCoolTrayIcon::TCoolTrayIcon(platform::ITrayIcon& host, QWidget* mainForm, const QIcon& icon)
+    : host_(host), mainForm_(mainForm), icon_(icon) {
+  host_.onLeftClick = [this] {
+    if (OnClick) OnClick();
+  };
+  if (mainForm_) mainForm_->installEventFilter(this);
+}
+
+TCoolTrayIcon::~TCoolTrayIcon() {
+  host_.onLeftClick = nullptr;
+  if (mainForm_) mainForm_->removeEventFilter(this);
+  if (iconVisible_) host_.Remove();
+}
+
+bool TCoolTrayIcon::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == mainForm_ && event->type() == QEvent::WindowStateChange && MinimizeToTray &&
+      mainForm_->isMinimized()) {
+    // Hiding inside the state change confuses some window managers: do it
+    // once the change is through, if the window is still minimized then.
+    QMetaObject::invokeMethod(this, &TCoolTrayIcon::MinimizeMainWindowToTray, Qt::QueuedConnection);
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+void TCoolTrayIcon::MinimizeMainWindowToTray() {
+  if (!mainForm_ || !mainForm_->isMinimized() || !mainForm_->isVisible()) return;
+  // Without a notification area a hidden window could not be brought back
+  // but by the hotkey: leave it an ordinary minimized window then.
+  if (!host_.HostAvailable()) return;
+  mainForm_->hide();
+  iconVisible_ = true;
+  host_.Show(icon_);
+  inTray_ = true;
+  if (OnTrayStateChanged) OnTrayStateChanged(true);
+}
+
+void TCoolTrayIcon::ShowMainWindow() {
+  if (!mainForm_) return;
+  // Clear the minimized state before showing, or the window comes back minimized.
+  mainForm_->setWindowState(mainForm_->windowState() & ~Qt::WindowMinimized);
+  if (inTray_) {
+    inTray_ = false;
+    if (OnTrayStateChanged) OnTrayStateChanged(false);
+  }
+  mainForm_->show();
+  mainForm_->raise();
+  mainForm_->activateWindow();
+}
