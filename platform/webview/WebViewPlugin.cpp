@@ -3,6 +3,7 @@
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QQuickWindow>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWebEngineHistory>
@@ -60,22 +61,38 @@ class WebView : public platform::IBrowserView {
   }
 
   void SetResting(bool resting) override {
+    resting_ = resting;
     if (!view_) return;
-    // A hidden page may be discarded; the engine brings it back from its cache when shown.
     auto* page = view_->page();
-    if (resting && page->lifecycleState() != QWebEnginePage::LifecycleState::Discarded &&
-        page->recommendedState() == QWebEnginePage::LifecycleState::Discarded)
-      page->setLifecycleState(QWebEnginePage::LifecycleState::Discarded);
-    else if (!resting && page->lifecycleState() != QWebEnginePage::LifecycleState::Active)
-      page->setLifecycleState(QWebEnginePage::LifecycleState::Active);
+    if (!resting) {
+      if (page->lifecycleState() != QWebEnginePage::LifecycleState::Active)
+        page->setLifecycleState(QWebEnginePage::LifecycleState::Active);
+      return;
+    }
+    // The engine lets a page go only once it knows the page is hidden,
+    // which it learns a moment after the window was.
+    DiscardWhenHidden(20);
   }
 
  private:
+  void DiscardWhenHidden(int triesLeft) {
+    if (!view_ || !resting_) return;
+    auto* page = view_->page();
+    if (page->lifecycleState() == QWebEnginePage::LifecycleState::Discarded) return;
+    if (!page->isVisible()) {
+      page->setLifecycleState(QWebEnginePage::LifecycleState::Discarded);
+      return;
+    }
+    if (triesLeft > 0)
+      QTimer::singleShot(100, view_, [this, triesLeft] { DiscardWhenHidden(triesLeft - 1); });
+  }
+
   static BrowserResult Gone() {
     return BrowserResult::Failure(lookup::kUnspecifiedFailure, QStringLiteral("The browser view is gone"));
   }
 
   QPointer<QWebEngineView> view_;
+  bool resting_ = false;
 };
 
 class WebViewFactory : public QObject, public platform::IBrowserViewFactory {
