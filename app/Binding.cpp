@@ -7,6 +7,7 @@
 #include "app/AppText.h"
 #include "app/Unit1.h"
 #include "platform/MessageBoxes.h"
+#include "hotkey/HotKeyManager.h"
 #include "tray/CoolTrayIcon.h"
 
 namespace {
@@ -31,6 +32,9 @@ void TForm1::BindEvents() {
   Bind(this, ComboBox1, &QComboBox::activated, &TForm1::ComboBox1Change);
   Bind(this, cbb1, &QComboBox::activated, &TForm1::cbb1Change);
   CoolTrayIcon1->OnClick = [this] { RunHandler([this] { CoolTrayIcon1Click(); }); };
+  HotKeyManager1->OnHotKeyPressed = [this](std::uint32_t code, std::uint16_t index) {
+    RunHandler([=] { HotKeyManager1HotKeyPressed(code, index); });
+  };
 }
 
 void TForm1::RunHandler(const std::function<void()>& handler) {

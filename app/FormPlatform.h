@@ -6,6 +6,8 @@
 
 namespace platform {
 class IBrowserView;
+class IClipboard;
+class IKeyboard;
 class IGlobalHotKeys;
 class IMessageBoxes;
 class ITrayIcon;
@@ -16,6 +18,8 @@ struct FormPlatform {
   platform::IMessageBoxes* boxes = nullptr;
   platform::IGlobalHotKeys* hotkeys = nullptr;
   platform::ITrayIcon* tray = nullptr;
+  platform::IKeyboard* keyboard = nullptr;
+  platform::IClipboard* clipboard = nullptr;
   QStringList arguments;     // the program's own arguments, without its name
   QString executableDir;     // where hotkey.txt lives
   QString applicationTitle;  // caption of the simple and the error box

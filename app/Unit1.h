@@ -60,6 +60,7 @@ class TForm1 : public QWidget {
   void Button7Click();
   void CoolTrayIcon1Click();
   void FormCreate();
+  void HotKeyManager1HotKeyPressed(std::uint32_t HotKey, std::uint16_t Index);
   void cbb1Change();
   void FormDestroy();
 
@@ -73,6 +74,7 @@ class TForm1 : public QWidget {
   void ChooseServiceFromCommandLine();
   void ReadHotKeyDefinition();
   void WriteHotKeyDefinition();
+  QString CaptureSelection();
   void TranslateLeo();
   void TranslateLinguee();
   void Navigate(const QByteArray& address);
@@ -82,6 +84,7 @@ class TForm1 : public QWidget {
   std::uint32_t FHotKey = 0;
   bool centredWithFrame_ = false;
   bool hotKeyDefinitionRead_ = false;  // the start-up step got as far as the edit box
+  bool capturing_ = false;             // a hotkey press is waiting for its copy
 };
 
 // The one main window, set before its controls are built.

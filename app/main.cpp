@@ -4,7 +4,9 @@
 #include "app/AppText.h"
 #include "app/Unit1.h"
 #include "platform/LazyBrowserView.h"
+#include "platform/X11Clipboard.h"
 #include "platform/X11GlobalHotKeys.h"
+#include "platform/X11Keyboard.h"
 #include "platform/MessageBoxes.h"
 #include "platform/QtTrayIcon.h"
 
@@ -15,6 +17,8 @@ int main(int argc, char* argv[]) {
   platform::QtMessageBoxes boxes;
   platform::X11GlobalHotKeys hotkeys;
   platform::QtTrayIcon tray;
+  platform::X11Keyboard keyboard;
+  platform::X11Clipboard clipboard;
   platform::LazyBrowserView browser(QDir(executableDir).filePath(QStringLiteral("quorvel_webview.so")));
 
   FormPlatform platform;
@@ -22,6 +26,8 @@ int main(int argc, char* argv[]) {
   platform.boxes = &boxes;
   platform.hotkeys = &hotkeys;
   platform.tray = &tray;
+  platform.keyboard = &keyboard;
+  platform.clipboard = &clipboard;
   for (int i = 1; i < argc; ++i) platform.arguments << QString::fromLocal8Bit(argv[i]);
   platform.executableDir = executableDir;
   platform.applicationTitle = QString::fromStdString(app::ApplicationTitle(argv[0]));

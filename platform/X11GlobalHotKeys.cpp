@@ -1,4 +1,5 @@
 #include "platform/X11GlobalHotKeys.h"
+#include "platform/X11Display.h"
 
 // Qt before Xlib: Xlib's macros (None, Bool, KeyPress...) clash with Qt names.
 #include <QAbstractNativeEventFilter>
@@ -16,12 +17,6 @@
 
 namespace platform {
 namespace {
-
-Display* QtDisplay() {
-  if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
-  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  return x11 ? x11->display() : nullptr;
-}
 
 // Combinations grabbed by this process. All hosts share Qt's one connection,
 // and X lets a client grab the same combination twice, so a second

@@ -1,9 +1,13 @@
 #pragma once
 // Recording stand-ins for the desktop parts the main window reaches.
 #include <QStringList>
+#include <optional>
+#include <stdexcept>
 #include <QWidget>
 
 #include "platform/BrowserView.h"
+#include "platform/Clipboard.h"
+#include "platform/Keyboard.h"
 #include "platform/GlobalHotKeys.h"
 #include "platform/MessageBoxes.h"
 #include "platform/TrayIcon.h"
@@ -61,6 +65,58 @@ struct FakeTrayIcon : platform::ITrayIcon {
   void LeftClick() {
     if (onLeftClick) onLeftClick();
   }
+};
+
+// The focused program: Ctrl+C injected as four events copies its selection.
+struct FakeKeyboard : platform::IKeyboard {
+  QStringList events;  // "17 down", "67 down", "67 up", "17 up"
+  int heldPolls = 0;   // how many more times a key reads as held
+  std::function<void()> onCopy;
+
+  bool AnyKeyHeld() override {
+    if (heldPolls > 0) return heldPolls-- > 0;
+    if (!events.contains("keys up")) events << "keys up";
+    return false;
+  }
+  void InjectKey(std::uint32_t key, bool up) override {
+    events << QString("%1 %2").arg(key).arg(up ? "up" : "down");
+    if (events.mid(events.size() - 4) == QStringList({"17 down", "67 down", "67 up", "17 up"}) && onCopy) onCopy();
+  }
+};
+
+struct FakeClipboard : platform::IClipboard {
+  QString text;
+  std::optional<QString> selection;
+  std::optional<QString> copies;  // what the focused program copies on Ctrl+C, if anything
+  bool unreadable = false;
+  std::uint64_t changes = 0;
+  int reads = 0;
+  int lateBy = 0;                   // polls of the change count before a copy shows
+  std::function<void()> whileLate;  // runs once while the copy is still on its way
+
+  std::uint64_t ChangeCount() override {
+    if (pending && lateBy-- <= 0) {
+      pending = false;
+      text = *copies;
+      ++changes;
+    } else if (pending && whileLate) {
+      std::exchange(whileLate, nullptr)();
+    }
+    return changes;
+  }
+  QString Text() override {
+    ++reads;
+    if (unreadable) throw std::runtime_error("Cannot open clipboard");
+    return text;
+  }
+  std::optional<QString> SelectionText() override { return selection; }
+  void Copied() {
+    if (!copies) return;
+    pending = true;
+  }
+
+ private:
+  bool pending = false;
 };
 
 struct FakeBoxes : platform::IMessageBoxes {

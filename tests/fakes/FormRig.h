@@ -14,6 +14,8 @@ struct FormRig {
   FakeBoxes boxes;
   FakeHotKeys hotkeys;
   FakeTrayIcon tray;
+  FakeKeyboard keyboard;
+  FakeClipboard clipboard;
   std::unique_ptr<TForm1> form;
 
   // prepare runs before the window is made, to set up the fakes.
@@ -25,6 +27,9 @@ struct FormRig {
     platform.boxes = &boxes;
     platform.hotkeys = &hotkeys;
     platform.tray = &tray;
+    platform.keyboard = &keyboard;
+    platform.clipboard = &clipboard;
+    keyboard.onCopy = [this] { clipboard.Copied(); };
     platform.arguments = arguments;
     platform.executableDir = executableDir.isEmpty() ? scratch.path() : executableDir;
     platform.applicationTitle = "quorvel";

@@ -1,0 +1,31 @@
+#pragma once
+// The clipboard and the primary selection of the X11 desktop, as text.
+#include <QObject>
+#include <cstdint>
+#include <optional>
+
+#include "platform/Clipboard.h"
+
+namespace platform {
+
+// Reads another program's selection on an X connection of its own, waiting
+// about a second for the owner's answer (longer only while a large text keeps
+// arriving), so a stuck owner cannot stall the program. A selection owned by
+// this program is read through Qt. On a platform other than X11 the text is
+// Qt's clipboard and there is no primary selection.
+class X11Clipboard : public IClipboard {
+ public:
+  X11Clipboard();
+  X11Clipboard(const X11Clipboard&) = delete;
+  X11Clipboard& operator=(const X11Clipboard&) = delete;
+
+  std::uint64_t ChangeCount() override;
+  QString Text() override;
+  std::optional<QString> SelectionText() override;
+
+ private:
+  QObject context_;  // ends the change counting with this object
+  std::uint64_t changes_ = 0;
+};
+
+}  // namespace platform

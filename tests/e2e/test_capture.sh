@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# The hotkey in another program: its selected word is looked up and the
+# program comes to the front, also out of the tray.
+E2E_SOURCE=$(cd "$(dirname "$0")" && pwd)
+source "$E2E_SOURCE/desktop.sh"
+
+e2e_start_display
+e2e_start_tray
+e2e_start_server
+HOTKEY_FILE_TEXT="CTRL+ALT+F12" e2e_start_program
+
+# start_source TEXT: the other program, focused, with TEXT selected.
+start_source() {
+  [ -n "${SOURCE_PID:-}" ] && kill "$SOURCE_PID" 2>/dev/null  # one source at a time: no doubt where the focus is
+  e2e_spawn source "$QUORVEL_DIR/tests/selection_source" "$1"
+  local pid=$LAST_PID
+  SOURCE_PID=$pid
+  e2e_wait_for 10 sh -c "xdotool search --onlyvisible --pid $pid --name 'selection source'" || return 1
+  SOURCE_WINDOW=$(xdotool search --onlyvisible --pid "$pid" --name 'selection source' | head -1)
+  xdotool windowactivate --sync "$SOURCE_WINDOW"
+}
+in_front() { window_mapped && ! window_minimized && active_is_program; }
+edit_text() { xdotool windowactivate --sync "$PROGRAM_WINDOW" key alt+e; focused_edit_text; }
+
+start_source "Haus"
+xdotool key ctrl+alt+F12
+check "hotkey: the selected word is looked up" wait_for_request $'GET /?search=Haus HTTP/1.1\tdict.leo.org'
+check "the program comes to the front" e2e_wait_for 5 in_front
+check "the text box holds the word" [ "$(edit_text)" = "Haus" ]
+
+xdotool windowminimize "$PROGRAM_WINDOW"
+e2e_wait_for 5 sh -c '! xwininfo -id '"$PROGRAM_WINDOW"' | grep -q IsViewable'
+start_source "Bär Straße"
+xdotool key ctrl+alt+F12
+check "from the tray: a non-ASCII selection is looked up" \
+  wait_for_request $'GET /?search=B%C3%A4r%20Stra%C3%9Fe HTTP/1.1\tdict.leo.org'
+check "the program comes back out of the tray, in front" e2e_wait_for 5 in_front
+check "the icon stays" [ "$(tray_icon_count)" -eq 1 ]
+e2e_finish

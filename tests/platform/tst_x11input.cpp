@@ -1,0 +1,332 @@
+#include <QApplication>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QProcess>
+#include <QtTest>
+
+#include <stdexcept>
+
+#include "platform/X11Clipboard.h"
+#include "platform/X11Keyboard.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+using platform::X11Clipboard;
+using platform::X11Keyboard;
+
+#define REQUIRE_X11()                                      \
+  if (QGuiApplication::platformName() != "xcb")           \
+  QSKIP("needs an X11 display")
+
+namespace {
+
+// Another program on the display, on a raw connection: it takes selections
+// without ever answering for them, clears them and holds keys.
+class OtherClient {
+ public:
+  OtherClient() : display_(XOpenDisplay(nullptr)) {
+    if (display_) window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
+  }
+  ~OtherClient() {
+    if (display_) XCloseDisplay(display_);
+  }
+  OtherClient(const OtherClient&) = delete;
+  OtherClient& operator=(const OtherClient&) = delete;
+  bool ok() const { return display_ != nullptr; }
+
+  Window OwnerOf(const char* selection) { return XGetSelectionOwner(display_, AtomOf(selection)); }
+  void Own(const char* selection) { SetOwner(selection, window_); }
+  void Clear(const char* selection) { SetOwner(selection, None); }
+  void Key(KeySym key, bool down) {
+    XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, key), down ? True : False, CurrentTime);
+    XSync(display_, False);
+  }
+  // The symbols of one key code, and setting them.
+  QList<KeySym> SymsOf(KeyCode code) {
+    int perCode = 0;
+    KeySym* map = XGetKeyboardMapping(display_, code, 1, &perCode);
+    QList<KeySym> syms(map, map + perCode);
+    XFree(map);
+    return syms;
+  }
+  void SetSyms(KeyCode code, QList<KeySym> syms) {
+    XChangeKeyboardMapping(display_, code, static_cast<int>(syms.size()), syms.data(), 1);
+    XSync(display_, False);
+  }
+  KeyCode CodeOf(KeySym key) { return XKeysymToKeycode(display_, key); }
+
+ private:
+  Atom AtomOf(const char* name) { return XInternAtom(display_, name, False); }
+  void SetOwner(const char* selection, Window owner) {
+    XSetSelectionOwner(display_, AtomOf(selection), owner, CurrentTime);
+    XSync(display_, False);
+  }
+  Display* display_;
+  Window window_ = 0;
+};
+
+// xclip holding a selection and answering for it until the test ends.
+class Xclip {
+ public:
+  Xclip(const char* selection, const QByteArray& data, const QString& target = {}) {
+    QStringList args{"-quiet", "-selection", selection};  // -quiet keeps it in the foreground
+    if (!target.isEmpty()) args << "-target" << target;
+    process_.start("xclip", args);
+    process_.write(data);
+    process_.closeWriteChannel();
+  }
+  ~Xclip() {
+    process_.kill();
+    process_.waitForFinished();
+  }
+  Xclip(const Xclip&) = delete;
+  Xclip& operator=(const Xclip&) = delete;
+
+ private:
+  QProcess process_;
+};
+
+// About 1.5 MB with multi-byte characters: xclip sends that much in pieces (INCR).
+QByteArray LargeText() {
+  QByteArray text;
+  for (int line = 0; text.size() < 1500000; ++line)
+    text += QStringLiteral("Zeile %1: Grüße aus Köln — 日本語\n").arg(line).toUtf8();
+  return text;
+}
+
+void AddTextRows() {
+  QTest::addColumn<QByteArray>("data");
+  QTest::addColumn<QString>("target");
+  QTest::addColumn<QString>("expected");
+  QTest::newRow("word") << QByteArray("dictionary") << QString() << QStringLiteral("dictionary");
+  QTest::newRow("non-ASCII") << QStringLiteral("Grüße, Ελληνικά, 日本語").toUtf8() << QString()
+                             << QStringLiteral("Grüße, Ελληνικά, 日本語");
+  QTest::newRow("blanks and line break") << QByteArray("  two words \r\nnext line\t ") << QString()
+                                         << QStringLiteral("  two words \r\nnext line\t ");
+  QTest::newRow("ends at NUL") << QByteArray("before\0after", 12) << QString() << QStringLiteral("before");
+  QTest::newRow("Latin-1 only") << QByteArray("Gr\xfc\xdf" "e") << QStringLiteral("STRING") << QStringLiteral("Grüße");
+  QTest::newRow("large") << LargeText() << QString() << QString::fromUtf8(LargeText());
+}
+
+bool QtTakesAndReleases(QClipboard::Mode mode) {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  clipboard->setText(QStringLiteral("probe"), mode);
+  const bool owned = mode == QClipboard::Clipboard ? clipboard->ownsClipboard() : clipboard->ownsSelection();
+  if (owned) clipboard->clear(mode);
+  return owned;
+}
+
+void CompareText(const QString& actual, const QString& expected) {
+  QCOMPARE(actual.left(80), expected.left(80));
+  QCOMPARE(actual.size(), expected.size());
+  QVERIFY(actual == expected);
+}
+
+}  // namespace
+
+class TestX11Input : public QObject {
+  Q_OBJECT
+
+ private slots:
+  // Each case starts with both selections unowned and Qt able to copy: Qt
+  // sets itself as owner with the time of the last X event it has seen, which
+  // must not be older than the clearing.
+  void init() {
+    if (QGuiApplication::platformName() != "xcb") return;
+    QSignalSpy changes(QGuiApplication::clipboard(), &QClipboard::changed);
+    OtherClient other;
+    QVERIFY(other.ok());
+    other.Clear("CLIPBOARD");
+    other.Clear("PRIMARY");
+    QTRY_VERIFY(changes.count() >= 2);
+    QTRY_VERIFY(QtTakesAndReleases(QClipboard::Clipboard));
+    QTRY_VERIFY(QtTakesAndReleases(QClipboard::Selection));
+    QTRY_VERIFY(other.OwnerOf("CLIPBOARD") == None && other.OwnerOf("PRIMARY") == None);
+  }
+
+  void headless() {
+    if (QGuiApplication::platformName() == "xcb") QSKIP("runs on a platform without X11");
+    X11Clipboard clipboard;
+    const auto before = clipboard.ChangeCount();
+    QGuiApplication::clipboard()->setText(QStringLiteral(" copied\n"));
+    QVERIFY(clipboard.ChangeCount() > before);
+    QCOMPARE(clipboard.Text(), QStringLiteral(" copied\n"));
+    QVERIFY(!clipboard.SelectionText());
+    X11Keyboard keyboard;
+    QVERIFY(!keyboard.AnyKeyHeld());
+    keyboard.InjectKey(platform::kVirtualKeyControl, false);
+    keyboard.InjectKey(platform::kVirtualKeyControl, true);
+  }
+
+  void textOfAnotherProgram_data() { AddTextRows(); }
+  void textOfAnotherProgram() {
+    QFETCH(QByteArray, data);
+    QFETCH(QString, target);
+    QFETCH(QString, expected);
+    REQUIRE_X11();
+    OtherClient other;
+    Xclip owner("clipboard", data, target);
+    QTRY_VERIFY(other.OwnerOf("CLIPBOARD") != None);
+    X11Clipboard clipboard;
+    CompareText(clipboard.Text(), expected);
+  }
+
+  void selectionOfAnotherProgram_data() { AddTextRows(); }
+  void selectionOfAnotherProgram() {
+    QFETCH(QByteArray, data);
+    QFETCH(QString, target);
+    QFETCH(QString, expected);
+    REQUIRE_X11();
+    OtherClient other;
+    Xclip owner("primary", data, target);
+    QTRY_VERIFY(other.OwnerOf("PRIMARY") != None);
+    X11Clipboard clipboard;
+    const std::optional<QString> text = clipboard.SelectionText();
+    QVERIFY(text);
+    CompareText(*text, expected);
+  }
+
+  void noText_data() {
+    QTest::addColumn<bool>("owned");
+    QTest::newRow("no owner") << false;
+    QTest::newRow("owner offers only an image") << true;
+  }
+  void noText() {
+    QFETCH(bool, owned);
+    REQUIRE_X11();
+    OtherClient other;
+    std::optional<Xclip> clipboardOwner, primaryOwner;
+    if (owned) {
+      clipboardOwner.emplace("clipboard", QByteArray("\x89PNG\r\n\x1a\n", 8), QStringLiteral("image/png"));
+      primaryOwner.emplace("primary", QByteArray("\x89PNG\r\n\x1a\n", 8), QStringLiteral("image/png"));
+      QTRY_VERIFY(other.OwnerOf("CLIPBOARD") != None && other.OwnerOf("PRIMARY") != None);
+    }
+    X11Clipboard clipboard;
+    QCOMPARE(clipboard.Text(), QString());
+    QVERIFY(!clipboard.SelectionText());
+  }
+
+  void ownerThatNeverAnswers() {
+    REQUIRE_X11();
+    OtherClient stuck;
+    stuck.Own("CLIPBOARD");
+    stuck.Own("PRIMARY");
+    X11Clipboard clipboard;
+    QElapsedTimer timer;
+    timer.start();
+    try {
+      clipboard.Text();
+      QFAIL("read a clipboard whose owner never answers");
+    } catch (const std::runtime_error& error) {
+      QCOMPARE(error.what(), "Cannot open clipboard");
+    }
+    QVERIFY(!clipboard.SelectionText());
+    QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
+  }
+
+  void changeCountFollowsOtherPrograms() {
+    REQUIRE_X11();
+    X11Clipboard clipboard;
+    const auto start = clipboard.ChangeCount();
+    OtherClient other;
+    other.Own("CLIPBOARD");
+    QTRY_VERIFY(clipboard.ChangeCount() > start);
+    const auto owned = clipboard.ChangeCount();
+    Xclip owner("clipboard", "copied elsewhere");
+    QTRY_VERIFY(clipboard.ChangeCount() > owned);
+    QCOMPARE(clipboard.Text(), QStringLiteral("copied elsewhere"));
+  }
+
+  // Asking the X server would wait for our own unanswered event loop and throw.
+  void ownSelectionsReadBack() {
+    REQUIRE_X11();
+    X11Clipboard clipboard;
+    const auto start = clipboard.ChangeCount();
+    QGuiApplication::clipboard()->setText(QStringLiteral(" own clipboard\n"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("own selection"), QClipboard::Selection);
+    QVERIFY(clipboard.ChangeCount() > start);
+    QCOMPARE(clipboard.Text(), QStringLiteral(" own clipboard\n"));
+    QCOMPARE(clipboard.SelectionText(), std::optional<QString>(QStringLiteral("own selection")));
+    QVERIFY(QGuiApplication::clipboard()->ownsClipboard());
+  }
+
+  void anyKeyHeld_data() {
+    QTest::addColumn<qulonglong>("key");
+    QTest::newRow("modifier") << qulonglong(XK_Shift_L);
+    QTest::newRow("function key") << qulonglong(XK_F8);
+  }
+  void anyKeyHeld() {
+    QFETCH(qulonglong, key);
+    REQUIRE_X11();
+    X11Keyboard keyboard;
+    OtherClient other;
+    QVERIFY(!keyboard.AnyKeyHeld());
+    other.Key(key, true);
+    QTRY_VERIFY(keyboard.AnyKeyHeld());
+    other.Key(key, false);
+    QTRY_VERIFY(!keyboard.AnyKeyHeld());
+  }
+
+  void keyWithoutXKeyIgnored() {
+    REQUIRE_X11();
+    X11Keyboard keyboard;
+    keyboard.InjectKey(10, false);  // no X key; the query below follows it on the same connection
+    QVERIFY(!keyboard.AnyKeyHeld());
+  }
+
+  void injectedCopyReachesFocusedProgram_data() {
+    QTest::addColumn<bool>("keyMoved");
+    QTest::newRow("usual keymap") << false;
+    QTest::newRow("C moved to another key") << true;
+  }
+  void injectedCopyReachesFocusedProgram() {
+    QFETCH(bool, keyMoved);
+    REQUIRE_X11();
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    QVERIFY(QGuiApplication::clipboard()->ownsClipboard());
+    QLineEdit edit(QStringLiteral("copy me, please"));
+    edit.show();
+    edit.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&edit));
+    edit.setFocus();
+    edit.setSelection(9, 6);
+
+    // The key's code must be looked up for each event, not once.
+    OtherClient other;
+    const KeyCode usual = other.CodeOf(XK_c);
+    const KeyCode spare = 251;
+    const QList<KeySym> usualSyms = other.SymsOf(usual), spareSyms = other.SymsOf(spare);
+    X11Keyboard keyboard;
+    QVERIFY(!keyboard.AnyKeyHeld());
+    keyboard.InjectKey(platform::kVirtualKeyControl, false);
+    if (keyMoved) {
+      other.SetSyms(spare, usualSyms);
+      other.SetSyms(usual, {NoSymbol});
+    }
+    auto restore = qScopeGuard([&] {
+      other.SetSyms(usual, usualSyms);
+      other.SetSyms(spare, spareSyms);
+    });
+    keyboard.InjectKey(platform::kVirtualKeyControl, false);
+    keyboard.InjectKey(platform::kVirtualKeyC, false);
+    keyboard.InjectKey(platform::kVirtualKeyC, true);
+    keyboard.InjectKey(platform::kVirtualKeyControl, true);
+    QTRY_COMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("please"));
+    QVERIFY(!keyboard.AnyKeyHeld());
+    X11Clipboard clipboard;
+    QCOMPARE(clipboard.Text(), QStringLiteral("please"));
+  }
+};
+
+int main(int argc, char** argv) {
+  // Without a display only the headless behaviour is checked.
+  if (qEnvironmentVariableIsEmpty("DISPLAY")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  TestX11Input test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_x11input.moc"
