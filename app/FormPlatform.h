@@ -3,6 +3,7 @@
 // put recording fakes in place of the real parts.
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace platform {
 class IBrowserView;
@@ -23,4 +24,5 @@ struct FormPlatform {
   QStringList arguments;     // the program's own arguments, without its name
   QString executableDir;     // where hotkey.txt lives
   QString applicationTitle;  // caption of the simple and the error box
+  std::function<void()> terminate;  // ends the program's event loop
 };

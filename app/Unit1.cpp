@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QFrame>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -148,6 +149,13 @@ void TForm1::showEvent(QShowEvent* event) {
   if (centredWithFrame_) return;
   centredWithFrame_ = true;
   CenterOnScreen();
+}
+
+// Closing the main window ends the program, whatever other windows (a box
+// shown while the window is in the tray) come and go.
+void TForm1::closeEvent(QCloseEvent* event) {
+  QWidget::closeEvent(event);
+  if (event->isAccepted() && platform_.terminate) platform_.terminate();
 }
 
 // Enter presses the default button unless a button has the focus.

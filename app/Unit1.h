@@ -65,6 +65,7 @@ class TForm1 : public QWidget {
   void FormDestroy();
 
  protected:
+  void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void showEvent(QShowEvent* event) override;
 

@@ -12,6 +12,9 @@
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);  // takes Qt's own options out of argv
+  // Only closing the main window ends the program: a message box closed while
+  // the window is in the tray must not.
+  QApplication::setQuitOnLastWindowClosed(false);
 
   const QString executableDir = QCoreApplication::applicationDirPath();
   platform::QtMessageBoxes boxes;
@@ -31,6 +34,7 @@ int main(int argc, char* argv[]) {
   for (int i = 1; i < argc; ++i) platform.arguments << QString::fromLocal8Bit(argv[i]);
   platform.executableDir = executableDir;
   platform.applicationTitle = QString::fromStdString(app::ApplicationTitle(argv[0]));
+  platform.terminate = [] { QCoreApplication::quit(); };
   QApplication::setApplicationName(platform.applicationTitle);
 
   {

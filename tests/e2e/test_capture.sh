@@ -22,6 +22,22 @@ start_source() {
 in_front() { window_mapped && ! window_minimized && active_is_program; }
 edit_text() { xdotool windowactivate --sync "$PROGRAM_WINDOW" key alt+e; focused_edit_text; }
 
+# From the tray with nothing to copy: the question comes first, and closing it
+# brings the window back instead of ending the program.
+xdotool windowminimize "$PROGRAM_WINDOW"
+e2e_wait_for 5 sh -c '! xwininfo -id '"$PROGRAM_WINDOW"' | grep -q IsViewable'
+e2e_spawn clipboard sh -c 'printf "" | xclip -quiet -selection clipboard'
+sleep 0.3
+xdotool key ctrl+alt+F12
+# The box is captioned with the program's name, as is its tray icon.
+box_window() {
+  xdotool search --onlyvisible --pid "$PROGRAM_PID" --name '^quorvel$' | grep -vx "$(($(tray_icon_window)))" | head -1 | grep .
+}
+check "empty selection: the question is asked" e2e_wait_for 5 box_window
+xdotool windowactivate --sync "$(box_window)" key Return
+check "after the question the window comes back" e2e_wait_for 5 in_front
+check "and the program still runs" kill -0 "$PROGRAM_PID"
+
 start_source "Haus"
 xdotool key ctrl+alt+F12
 check "hotkey: the selected word is looked up" wait_for_request $'GET /?search=Haus HTTP/1.1\tdict.leo.org'

@@ -16,6 +16,7 @@ struct FormRig {
   FakeTrayIcon tray;
   FakeKeyboard keyboard;
   FakeClipboard clipboard;
+  int terminated = 0;
   std::unique_ptr<TForm1> form;
 
   // prepare runs before the window is made, to set up the fakes.
@@ -29,6 +30,7 @@ struct FormRig {
     platform.tray = &tray;
     platform.keyboard = &keyboard;
     platform.clipboard = &clipboard;
+    platform.terminate = [this] { ++terminated; };
     keyboard.onCopy = [this] { clipboard.Copied(); };
     platform.arguments = arguments;
     platform.executableDir = executableDir.isEmpty() ? scratch.path() : executableDir;

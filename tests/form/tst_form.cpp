@@ -136,6 +136,7 @@ class TestForm : public QObject {
     QVERIFY(form.isVisible());
     QTest::keyClick(&form, Qt::Key_C, Qt::AltModifier);
     QTRY_VERIFY(!form.isVisible());
+    QCOMPARE(rig.terminated, 1);
   }
 
   void translateFlow_data() {
@@ -245,6 +246,7 @@ class TestForm : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(rig.form.get()));
     rig.form->Button2->click();
     QVERIFY(!rig.form->isVisible());
+    QCOMPARE(rig.terminated, 1);
   }
 
  private:

@@ -20,6 +20,7 @@ class TestTray : public QObject {
     QCOMPARE(rig.tray.calls, QStringList({"Show 40x40"}));
     QVERIFY(form.CoolTrayIcon1->IconVisible());
     QCOMPARE(rig.browser.calls, QStringList({"Rest"}));  // the page may go while in the tray
+    QCOMPARE(rig.terminated, 0);
 
     rig.tray.LeftClick();
     QVERIFY(form.isVisible());
