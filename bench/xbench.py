@@ -1,18 +1,24 @@
 #!/usr/bin/python3
-"""Small measuring helpers for startup_memory.sh.
+"""Small measuring helpers for the benchmark drivers.
 
   watch READY_FILE PID_FILE   waits for the first viewable top-level window of
                               the process whose PID the file holds; prints
                               "time window-id" (time.time() when the event came)
-  key KEYSYM                  presses and releases a key through XTest; prints
-                              time.time() just before the press is sent
+  key KEYSYM[+KEYSYM...]      presses the keys in order through XTest, then
+                              releases them in reverse; prints time.time() just
+                              before the first press is sent
+  click ICON [WINDOW]         moves the pointer onto window ICON and clicks the
+                              left button through XTest; prints time.time() just
+                              before the press. With WINDOW, then waits (30 s at
+                              most) until WINDOW is viewable and prints "click-time
+                              map-time", map-time being when the MapNotify came
   pss PID                     PSS of PID and all its descendants: "kB processes
                               others", others being quorvel or Qt WebEngine processes
                               outside the tree (they share pages, so PSS reads low)
   tree PID                    the PIDs of all descendants of PID
   stats VALUE...              "median min max"
 
-watch and key need python3-xlib (Debian's python, hence /usr/bin/python3).
+watch, key and click need python3-xlib (Debian's python, hence /usr/bin/python3).
 """
 import os
 import statistics
@@ -80,22 +86,76 @@ def watch(ready_file, pid_file):
                 return 0
 
 
-def key(keysym_name):
+def key(names):
     from Xlib import X, XK, display
     from Xlib.ext import xtest
 
     d = display.Display()
-    code = d.keysym_to_keycode(XK.string_to_keysym(keysym_name))
-    if not code:
-        print(f"no key for {keysym_name}", file=sys.stderr)
-        return 1
+    codes = []
+    for name in names.split("+"):
+        code = d.keysym_to_keycode(XK.string_to_keysym(name))
+        if not code:
+            print(f"no key for {name}", file=sys.stderr)
+            return 1
+        codes.append(code)
     stamp = time.time()
-    xtest.fake_input(d, X.KeyPress, code)
+    for code in codes:
+        xtest.fake_input(d, X.KeyPress, code)
     d.sync()
-    xtest.fake_input(d, X.KeyRelease, code)
+    for code in reversed(codes):
+        xtest.fake_input(d, X.KeyRelease, code)
     d.sync()
     print(f"{stamp:.6f}")
     return 0
+
+
+def click(icon_id, window_id=None):
+    import select
+    from Xlib import X, display, error
+    from Xlib.ext import xtest
+
+    d = display.Display()
+    root = d.screen().root
+    icon = d.create_resource_object("window", int(icon_id, 0))
+    geometry = icon.get_geometry()
+    at = root.translate_coords(icon, geometry.width // 2, geometry.height // 2)
+    target = None
+    if window_id is not None:
+        target = d.create_resource_object("window", int(window_id, 0))
+        # The client's own MapNotify and, through the root, its frame's.
+        target.change_attributes(event_mask=X.StructureNotifyMask)
+        root.change_attributes(event_mask=X.SubstructureNotifyMask)
+    xtest.fake_input(d, X.MotionNotify, x=at.x, y=at.y)
+    d.sync()
+    time.sleep(0.2)  # the pointer settles on the icon before the timed click
+    stamp = time.time()
+    xtest.fake_input(d, X.ButtonPress, 1)
+    d.sync()
+    xtest.fake_input(d, X.ButtonRelease, 1)
+    d.sync()
+    if target is None:
+        print(f"{stamp:.6f}")
+        return 0
+
+    def viewable():
+        try:
+            return target.get_attributes().map_state == X.IsViewable
+        except error.XError:
+            return False
+
+    deadline = stamp + 30
+    while True:
+        while d.pending_events():
+            event = d.next_event()
+            arrived = time.time()
+            if event.type == X.MapNotify and viewable():
+                print(f"{stamp:.6f} {arrived:.6f}")
+                return 0
+        left = deadline - time.time()
+        if left <= 0:
+            print("the window did not become viewable", file=sys.stderr)
+            return 1
+        select.select([d.fileno()], [], [], left)
 
 
 def process_table():
@@ -158,6 +218,8 @@ def main(argv):
         return watch(*rest)
     if command == "key":
         return key(*rest)
+    if command == "click":
+        return click(*rest)
     if command == "pss":
         return pss(int(rest[0]))
     if command == "tree":

@@ -1,0 +1,105 @@
+# Shared by the benchmark drivers: sourced after BENCH_DIR, ROOT and BUILD are set.
+# Installs what is missing, brings in the end-to-end tests' desktop set-up and
+# defines the measuring steps.
+PY=/usr/bin/python3  # Debian's python: the one python3-xlib installs into
+
+"$ROOT/scripts/install-deps.sh" || exit 1
+if ! dpkg-query -W -f='${Status}' python3-xlib 2>/dev/null | grep -q "install ok installed"; then
+  sudo=""; [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo apt-get install -y -q python3-xlib >/dev/null ||
+    { $sudo apt-get update -q >/dev/null && $sudo apt-get install -y -q python3-xlib >/dev/null; } || exit 1
+fi
+
+source "$ROOT/tests/e2e/desktop.sh"
+
+now() { echo "${EPOCHREALTIME/,/.}"; }  # no fork; some locales write a comma
+ms() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.0f", (b - a) * 1000 }'; }
+mib() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
+plus() { awk -v t="$1" -v d="$2" 'BEGIN { printf "%.6f", t + d }'; }
+sleep_until() { sleep "$(awk -v t="$1" -v n="$(now)" 'BEGIN { d = t - n; print (d > 0 ? d : 0) }')"; }
+forget_pid() { local keep=() p; for p in "${E2E_PIDS[@]}"; do [ "$p" = "$1" ] || keep+=("$p"); done; E2E_PIDS=("${keep[@]}"); }
+gone() {  # gone PID: exited (a zombie still answers kill -0)
+  local s
+  s=$(cat "/proc/$1/stat" 2>/dev/null) || return 0
+  s=${s##*) }
+  [ "${s%% *}" = Z ]
+}
+fail() { echo "FAILED: $*" >&2; [ -f "$E2E_DIR/measured.log" ] && tail -20 "$E2E_DIR/measured.log" >&2; exit 1; }
+
+bench_start_server() {  # the tests' server set-up, with the timestamping copy
+  openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj "/CN=localhost" \
+    -keyout "$E2E_DIR/key.pem" -out "$E2E_DIR/cert.pem" >/dev/null 2>&1
+  SERVER_LOG="$E2E_DIR/requests.log"
+  : >"$SERVER_LOG"
+  e2e_spawn server "$PY" "$BENCH_DIR/server.py" --cert "$E2E_DIR/cert.pem" --key "$E2E_DIR/key.pem" \
+    --log "$SERVER_LOG" --port-file "$E2E_DIR/port"
+  e2e_wait_for 10 test -s "$E2E_DIR/port" || { echo "bench server did not start"; exit 1; }
+  SERVER_PORT=$(cat "$E2E_DIR/port")
+}
+
+# start_measured COMMAND...: starts it, waits for its first viewable top-level
+# window; sets MEASURED_PID, MAP_TIME, MAP_MS, WINDOW. The watcher is connected
+# and listening before the process starts, so no poll interval is involved.
+start_measured() {
+  rm -f "$E2E_DIR/ready" "$E2E_DIR/pid"
+  e2e_spawn watch "$PY" "$BENCH_DIR/xbench.py" watch "$E2E_DIR/ready" "$E2E_DIR/pid"
+  local watcher=$LAST_PID
+  e2e_wait_for 10 test -s "$E2E_DIR/ready" || fail "window watcher did not start"
+  local t0
+  t0=$(now)
+  e2e_spawn measured "$@"
+  MEASURED_PID=$LAST_PID
+  echo "$MEASURED_PID" >"$E2E_DIR/pid"
+  e2e_wait_for 60 gone "$watcher" || fail "no window within 60 s: $*"
+  wait "$watcher" || fail "window watcher failed"
+  forget_pid "$watcher"
+  read -r MAP_TIME WINDOW <"$E2E_DIR/watch.log"
+  MAP_MS=$(ms "$t0" "$MAP_TIME")
+}
+
+stop_measured() {  # ends the measured process and whatever it started
+  local tree p
+  tree=$("$PY" "$BENCH_DIR/xbench.py" tree "$MEASURED_PID")
+  kill "$MEASURED_PID" 2>/dev/null
+  e2e_wait_for 10 gone "$MEASURED_PID" || kill -KILL "$MEASURED_PID" 2>/dev/null
+  wait "$MEASURED_PID" 2>/dev/null
+  forget_pid "$MEASURED_PID"
+  for p in $tree; do  # web engine helpers normally leave with their parent
+    e2e_wait_for 5 gone "$p" || kill "$p" 2>/dev/null
+  done
+}
+
+tree_pss() {  # "kB processes others" of the measured process tree
+  "$PY" "$BENCH_DIR/xbench.py" pss "$MEASURED_PID"
+}
+
+request_time() {  # request_time TEXT AFTER: server time of the first matching request line since AFTER
+  awk -F'\t' -v text="$1" -v after="$2" 'index($2, text) && $1 >= after { print $1; exit }' "$SERVER_LOG"
+}
+has_request() { [ -n "$(request_time "$@")" ]; }
+
+# lookup WORD: types it into the edit box and presses Enter; sets PRESS_TIME, REQUEST_TIME, LOOKUP_MS.
+lookup() {
+  xdotool key --window "$WINDOW" alt+e
+  xdotool key --clearmodifiers ctrl+a
+  xdotool type --delay 30 "$1"
+  sleep 0.3
+  PRESS_TIME=$("$PY" "$BENCH_DIR/xbench.py" key Return) || fail "could not press Enter"
+  e2e_wait_for 60 has_request "search=$1" "$PRESS_TIME" || fail "no request for '$1' within 60 s"
+  REQUEST_TIME=$(request_time "search=$1" "$PRESS_TIME")
+  LOOKUP_MS=$(ms "$PRESS_TIME" "$REQUEST_TIME")
+}
+
+# wait_loaded AFTER: waits for the page's load report since AFTER; sets LOADED_TIME.
+wait_loaded() {
+  e2e_wait_for 30 has_request "GET /__loaded" "$1" || fail "the result page did not finish loading"
+  LOADED_TIME=$(request_time "GET /__loaded" "$1")
+}
+
+ROW_WIDTH=28
+row() {  # row LABEL VALUE...: median, min and max
+  local label=$1; shift
+  read -r med lo hi < <("$PY" "$BENCH_DIR/xbench.py" stats "$@")
+  printf '%-*s %8s %8s %8s\n' "$ROW_WIDTH" "$label" "$med" "$lo" "$hi"
+}
+header() { printf '%-*s %8s %8s %8s\n' "$ROW_WIDTH" "" median min max; }
