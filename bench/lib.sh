@@ -10,7 +10,8 @@ if ! dpkg-query -W -f='${Status}' python3-xlib 2>/dev/null | grep -q "install ok
     { $sudo apt-get update -q >/dev/null && $sudo apt-get install -y -q python3-xlib >/dev/null; } || exit 1
 fi
 
-source "$ROOT/tests/e2e/desktop.sh"
+E2E_SOURCE="$ROOT/tests/e2e"
+source "$E2E_SOURCE/desktop.sh"
 
 now() { echo "${EPOCHREALTIME/,/.}"; }  # no fork; some locales write a comma
 ms() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.0f", (b - a) * 1000 }'; }
@@ -26,15 +27,8 @@ gone() {  # gone PID: exited (a zombie still answers kill -0)
 }
 fail() { echo "FAILED: $*" >&2; [ -f "$E2E_DIR/measured.log" ] && tail -20 "$E2E_DIR/measured.log" >&2; exit 1; }
 
-bench_start_server() {  # the tests' server set-up, with the timestamping copy
-  openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj "/CN=localhost" \
-    -keyout "$E2E_DIR/key.pem" -out "$E2E_DIR/cert.pem" >/dev/null 2>&1
-  SERVER_LOG="$E2E_DIR/requests.log"
-  : >"$SERVER_LOG"
-  e2e_spawn server "$PY" "$BENCH_DIR/server.py" --cert "$E2E_DIR/cert.pem" --key "$E2E_DIR/key.pem" \
-    --log "$SERVER_LOG" --port-file "$E2E_DIR/port"
-  e2e_wait_for 10 test -s "$E2E_DIR/port" || { echo "bench server did not start"; exit 1; }
-  SERVER_PORT=$(cat "$E2E_DIR/port")
+bench_start_server() {  # the tests' server, stamping each request with its time
+  E2E_SERVER_OPTIONS=--timed e2e_start_server
 }
 
 # start_measured COMMAND...: starts it, waits for its first viewable top-level
