@@ -6,6 +6,8 @@
 #include <QtPlugin>
 #include <cstdint>
 
+#include "lookup/BrowserFailure.h"
+
 class QWidget;
 
 namespace platform {
@@ -19,6 +21,9 @@ struct BrowserResult {
   static BrowserResult Failure(std::uint32_t code, const QString& description = {}) {
     return {false, description, code};
   }
+  // Back or Forward with nowhere to go.
+  static BrowserResult NoEarlierPage() { return Failure(lookup::kUnspecifiedFailure, QStringLiteral("There is no earlier page")); }
+  static BrowserResult NoLaterPage() { return Failure(lookup::kUnspecifiedFailure, QStringLiteral("There is no later page")); }
 };
 
 class IBrowserView {

@@ -32,12 +32,12 @@ BrowserResult LazyBrowserView::Navigate(const QByteArray& address) {
 }
 
 BrowserResult LazyBrowserView::GoBack() {
-  if (!view_) return BrowserResult::Failure(lookup::kUnspecifiedFailure, QStringLiteral("There is no earlier page"));
+  if (!view_) return BrowserResult::NoEarlierPage();
   return view_->GoBack();
 }
 
 BrowserResult LazyBrowserView::GoForward() {
-  if (!view_) return BrowserResult::Failure(lookup::kUnspecifiedFailure, QStringLiteral("There is no later page"));
+  if (!view_) return BrowserResult::NoLaterPage();
   return view_->GoForward();
 }
 

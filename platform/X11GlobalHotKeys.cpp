@@ -267,7 +267,8 @@ void X11GlobalHotKeys::Unregister(std::uint16_t id) {
     if (it->id != id) continue;
     if (QtDisplay() == impl_->display) {
       impl_->Ungrab(*it);
-      XFlush(impl_->display);
+      // Released by the time this returns, so that another program may take it at once.
+      XSync(impl_->display, False);
     }
     HeldCombinations().erase({it->keycode, it->mask});
     grabs.erase(std::next(it).base());

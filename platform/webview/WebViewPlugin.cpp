@@ -41,7 +41,7 @@ class WebView : public platform::IBrowserView {
   BrowserResult GoBack() override {
     if (!view_) return Gone();
     if (!view_->history()->canGoBack())
-      return BrowserResult::Failure(lookup::kUnspecifiedFailure, QStringLiteral("There is no earlier page"));
+      return BrowserResult::NoEarlierPage();
     view_->back();
     return BrowserResult::Success();
   }
@@ -49,7 +49,7 @@ class WebView : public platform::IBrowserView {
   BrowserResult GoForward() override {
     if (!view_) return Gone();
     if (!view_->history()->canGoForward())
-      return BrowserResult::Failure(lookup::kUnspecifiedFailure, QStringLiteral("There is no later page"));
+      return BrowserResult::NoLaterPage();
     view_->forward();
     return BrowserResult::Success();
   }
