@@ -91,6 +91,16 @@ wait_loaded() {
 }
 
 ROW_WIDTH=28
+# note_others COUNT...: PSS splits shared pages among every process mapping
+# them, so other quorvel or web engine processes make it read low; say so.
+note_others() {
+  local most
+  most=$(printf '%s\n' "$@" | sort -n | tail -1)
+  [ "$most" -gt 0 ] || return 0
+  echo "  note: $most other quorvel or web engine processes were running; shared pages made PSS read low"
+  NOISY=1
+}
+
 row() {  # row LABEL VALUE...: median, min and max
   local label=$1; shift
   read -r med lo hi < <("$PY" "$BENCH_DIR/xbench.py" stats "$@")

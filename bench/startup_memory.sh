@@ -66,11 +66,7 @@ for run in $(seq 1 "$RUNS"); do
   echo "run $run: window $map ms, PSS $(mib "$pss0") MiB ($n0 proc); first request $req1 ms," \
     "page loaded +$(ms "$req1_time" "$loaded") ms, PSS then $(mib "$pss1") MiB ($n1 proc);" \
     "later request $req2 ms; bare window $bmap ms, $(mib "$bpss") MiB; with text $tmap ms"
-  others=$((o0 > o1 ? (o0 > o2 ? o0 : o2) : (o1 > o2 ? o1 : o2)))
-  if [ "$others" -gt 0 ]; then
-    echo "  note: $others other quorvel or web engine processes were running; shared pages made PSS read low"
-    NOISY=1
-  fi
+  note_others "$o0" "$o1" "$o2"
 done
 
 echo

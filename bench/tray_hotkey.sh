@@ -159,11 +159,7 @@ for run in $(seq 1 "$RUNS"); do
   echo "run $run: page shown $(mib "$pss1") MiB ($n1 proc); in tray $(mib "$pss2") MiB ($n2 proc);" \
     "click to window $restore ms, $refetch_note, then $(mib "$pss3") MiB ($n3 proc);" \
     "hotkey to request $hot1 ms shown, $hot2 ms from tray$tray_note"
-  others=$(printf '%s\n' "$o1" "$o2" "$o3" | sort -n | tail -1)
-  if [ "$others" -gt 0 ]; then
-    echo "  note: $others other quorvel or web engine processes were running; shared pages made PSS read low"
-    NOISY=1
-  fi
+  note_others "$o1" "$o2" "$o3"
 done
 
 echo
