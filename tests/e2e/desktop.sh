@@ -50,14 +50,14 @@ e2e_finish() {
   [ "$E2E_FAILED" -eq 0 ]
 }
 
-# A free display number: one with no socket and no lock.
+# A display of its own: Xvfb picks a free number and reports it, so that
+# suites run side by side never race for the same one.
 e2e_start_display() {
   local n
-  for n in $(seq 90 140); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || break
-  done
   # -noreset keeps the keymap set below when the last client goes.
-  e2e_spawn xvfb Xvfb ":$n" -screen 0 1280x1024x24 -noreset -nolisten tcp
+  e2e_spawn xvfb Xvfb -displayfd 3 -screen 0 1280x1024x24 -noreset -nolisten tcp 3>"$E2E_DIR/display"
+  e2e_wait_for 20 test -s "$E2E_DIR/display" || { echo "Xvfb did not start"; exit 1; }
+  n=$(head -1 "$E2E_DIR/display")
   export DISPLAY=":$n"
   e2e_wait_for 10 xdpyinfo || { echo "Xvfb did not start"; exit 1; }
   # The default keymap turns Ctrl+Alt+F1..F12 into console switches.
