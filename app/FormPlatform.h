@@ -7,10 +7,9 @@
 
 namespace platform {
 class IBrowserView;
-class IClipboard;
-class IKeyboard;
 class IGlobalHotKeys;
 class IMessageBoxes;
+class ISelectionSource;
 class ITrayIcon;
 }  // namespace platform
 
@@ -19,8 +18,8 @@ struct FormPlatform {
   platform::IMessageBoxes* boxes = nullptr;
   platform::IGlobalHotKeys* hotkeys = nullptr;
   platform::ITrayIcon* tray = nullptr;
-  platform::IKeyboard* keyboard = nullptr;
-  platform::IClipboard* clipboard = nullptr;
+  platform::ISelectionSource* selection = nullptr;
+  bool minimizeSeen = true;  // the desktop tells a window it is minimized (see IDesktop)
   QStringList arguments;     // the program's own arguments, without its name
   QString executableDir;     // where hotkey.txt lives
   QString applicationTitle;  // caption of the simple and the error box

@@ -16,6 +16,7 @@
 #include "app/Controls.h"
 #include "app/Product.h"
 #include "hotkey/HotKeyManager.h"
+#include "hotkey/SelectionCapture.h"
 #include "tray/CoolTrayIcon.h"
 #include "lookup/LookupAddress.h"
 #include "platform/BrowserView.h"
@@ -42,12 +43,13 @@ QPushButton* MakeButton(const char* caption, QWidget* parent, int left, int top,
 TForm1::TForm1(const FormPlatform& platform) : platform_(platform) {
   Form1 = this;
   BuildControls();
-  CoolTrayIcon1 = std::make_unique<TCoolTrayIcon>(*platform_.tray, this, windowIcon());
+  CoolTrayIcon1 = std::make_unique<TCoolTrayIcon>(*platform_.tray, this, windowIcon(), platform_.minimizeSeen);
   CoolTrayIcon1->OnTrayStateChanged = [this](bool inTray) {
     // A page kept for a window in the tray all day is memory for nothing.
     if (platform_.browser) platform_.browser->SetResting(inTray);
   };
   HotKeyManager1 = std::make_unique<hotkey::THotKeyManager>(*platform_.hotkeys);
+  SelectionCapture1 = std::make_unique<SelectionCapture>(*platform_.selection, [this] { return OwnSelection(); });
   BindEvents();
   RunHandler([this] { FormCreate(); });
 }
@@ -56,6 +58,7 @@ TForm1::~TForm1() {
   hide();
   RunHandler([this] { FormDestroy(); });
   HotKeyManager1.reset();  // releases the hotkey
+  SelectionCapture1.reset();  // a capture still under way ends unheard
   CoolTrayIcon1.reset();   // removes the icon
   if (Form1 == this) Form1 = nullptr;
 }

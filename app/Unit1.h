@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "app/FormPlatform.h"
 
@@ -14,8 +15,12 @@ class QLineEdit;
 class QPushButton;
 class TRadioGroup;
 class TCoolTrayIcon;
+class SelectionCapture;
 namespace hotkey {
 class THotKeyManager;
+}
+namespace platform {
+struct CapturedText;
 }
 
 class TForm1 : public QWidget {
@@ -49,6 +54,7 @@ class TForm1 : public QWidget {
   QLineEdit* edt1 = nullptr;
   std::unique_ptr<TCoolTrayIcon> CoolTrayIcon1;
   std::unique_ptr<hotkey::THotKeyManager> HotKeyManager1;
+  std::unique_ptr<SelectionCapture> SelectionCapture1;
 
   void Button1Click();
   void ComboBox1Change();
@@ -75,7 +81,8 @@ class TForm1 : public QWidget {
   void ChooseServiceFromCommandLine();
   void ReadHotKeyDefinition();
   void WriteHotKeyDefinition();
-  QString CaptureSelection();
+  void SelectionCaptured(const platform::CapturedText& captured);
+  std::optional<QString> OwnSelection() const;
   void TranslateLeo();
   void TranslateLinguee();
   void Navigate(const QByteArray& address);
@@ -85,7 +92,6 @@ class TForm1 : public QWidget {
   std::uint32_t FHotKey = 0;
   bool centredWithFrame_ = false;
   bool hotKeyDefinitionRead_ = false;  // the start-up step got as far as the edit box
-  bool capturing_ = false;             // a hotkey press is waiting for its copy
 };
 
 // The one main window, set before its controls are built.

@@ -3,10 +3,8 @@
 
 #include "app/AppText.h"
 #include "app/Unit1.h"
+#include "platform/DesktopFactory.h"
 #include "platform/LazyBrowserView.h"
-#include "platform/X11Clipboard.h"
-#include "platform/X11GlobalHotKeys.h"
-#include "platform/X11Keyboard.h"
 #include "platform/MessageBoxes.h"
 #include "platform/QtTrayIcon.h"
 
@@ -18,19 +16,17 @@ int main(int argc, char* argv[]) {
 
   const QString executableDir = QCoreApplication::applicationDirPath();
   platform::QtMessageBoxes boxes;
-  platform::X11GlobalHotKeys hotkeys;
   platform::QtTrayIcon tray;
-  platform::X11Keyboard keyboard;
-  platform::X11Clipboard clipboard;
+  const std::unique_ptr<platform::IDesktop> desktop = platform::DesktopFactory::Make(QGuiApplication::platformName());
   platform::LazyBrowserView browser(QDir(executableDir).filePath(QStringLiteral("quorvel_webview.so")));
 
   FormPlatform platform;
   platform.browser = &browser;
   platform.boxes = &boxes;
-  platform.hotkeys = &hotkeys;
+  platform.hotkeys = &desktop->HotKeys();
   platform.tray = &tray;
-  platform.keyboard = &keyboard;
-  platform.clipboard = &clipboard;
+  platform.selection = &desktop->Selection();
+  platform.minimizeSeen = desktop->MinimizeSeen();
   for (int i = 1; i < argc; ++i) platform.arguments << QString::fromLocal8Bit(argv[i]);
   platform.executableDir = executableDir;
   platform.applicationTitle = QString::fromStdString(app::ApplicationTitle(argv[0]));

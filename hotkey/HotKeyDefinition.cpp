@@ -15,6 +15,29 @@ std::string HotKeyPath(const QString& executableDir) {
   return hotkey::HotKeyFilePath(QFile::encodeName(executableDir).toStdString());
 }
 
+// Why a hotkey the file defines well can still never fire, in words; "" when it can.
+QString RefusalText(platform::HotKeyStatus status, std::uint32_t code) {
+  const QString combination = QString::fromStdString(hotkey::HotKeyTextOf(code));
+  const QString askForAnother = QStringLiteral(" \r\nPlease type another hotkey in the hotkey box; it is used from the next start.");
+  switch (status) {
+    case platform::HotKeyStatus::kActive:
+      return {};
+    case platform::HotKeyStatus::kTaken:
+      return QStringLiteral("The HOTKEY %1 is already taken by another program.").arg(combination) + askForAnother;
+    case platform::HotKeyStatus::kServerAction:
+      return QStringLiteral("The HOTKEY %1 never reaches this program: the display server acts on it itself "
+                            "(for example, it switches to a text console).")
+                 .arg(combination) +
+             askForAnother;
+    case platform::HotKeyStatus::kNoSuchKey:
+      return QStringLiteral("The HOTKEY %1 has no key on this keyboard.").arg(combination) + askForAnother;
+    case platform::HotKeyStatus::kUnsupported:
+      return QStringLiteral("This desktop offers no global hotkeys to programs: the HOTKEY %1 is not available.")
+          .arg(combination);
+  }
+  return {};
+}
+
 }  // namespace
 
 void TForm1::ReadHotKeyDefinition() {
@@ -27,7 +50,13 @@ void TForm1::ReadHotKeyDefinition() {
   edt1->setText(QString::fromUtf8(line.text.c_str(), static_cast<int>(line.text.size())));
   hotKeyDefinitionRead_ = true;
   if (FHotKey != 0) {
-    HotKeyManager1->RegisterHotKeyCode(FHotKey);  // a refusal is quiet: another program holds it
+    // Said once, at start: later answers of a desktop that asks the user come here too.
+    HotKeyManager1->OnRegistration = [this](std::uint32_t code, platform::HotKeyStatus status) {
+      const QString text = RefusalText(status, code);
+      if (!text.isEmpty())
+        platform_.boxes->Show(this, text, QStringLiteral("Description"), platform::BoxIcon::Error);
+    };
+    HotKeyManager1->RegisterHotKeyCode(FHotKey);
   } else {
     platform_.boxes->Show(this, QStringLiteral("Wrong HOTKEY defined. \r\nNO hotkey available"),
                           QStringLiteral("Description"), platform::BoxIcon::Error);

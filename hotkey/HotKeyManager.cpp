@@ -1,5 +1,6 @@
 #include "hotkey/HotKeyManager.h"
 
+#include <iterator>
 #include <map>
 
 #include "hotkey/HotKeyText.h"
@@ -52,14 +53,40 @@ void DeleteHotKeyAtom(std::uint16_t id) {
   if (it != Atoms().end() && --it->second.references == 0) Atoms().erase(it);
 }
 
+namespace {
+
+// The desktop layer's flags and the code's are spelled out one by one, so
+// that neither side has to share the other's numbers.
+std::uint32_t DesktopFlags(std::uint32_t flags) {
+  std::uint32_t desktop = 0;
+  if (flags & kModAlt) desktop |= platform::kModAlt;
+  if (flags & kModControl) desktop |= platform::kModControl;
+  if (flags & kModShift) desktop |= platform::kModShift;
+  if (flags & kModWin) desktop |= platform::kModWin;
+  return desktop;
+}
+
+std::uint32_t CodeFlags(std::uint32_t desktop) {
+  std::uint32_t flags = 0;
+  if (desktop & platform::kModAlt) flags |= kModAlt;
+  if (desktop & platform::kModControl) flags |= kModControl;
+  if (desktop & platform::kModShift) flags |= kModShift;
+  if (desktop & platform::kModWin) flags |= kModWin;
+  return flags;
+}
+
+}  // namespace
+
 THotKeyManager::THotKeyManager(platform::IGlobalHotKeys& host) : host_(host) {
   host_.onPressed = [this](std::uint16_t, std::uint32_t modifiers, std::uint32_t virtualKey) {
-    Pressed(modifiers, virtualKey);
+    Pressed(CodeFlags(modifiers), virtualKey);
   };
+  host_.onRegistered = [this](std::uint16_t id, platform::HotKeyStatus status) { Answered(id, status); };
 }
 
 THotKeyManager::~THotKeyManager() {
   host_.onPressed = nullptr;
+  host_.onRegistered = nullptr;
   while (!registrations_.empty()) {
     const Registration last = registrations_.back();
     host_.Unregister(last.id);
@@ -73,12 +100,30 @@ std::uint16_t THotKeyManager::RegisterHotKeyCode(std::uint32_t code) {
   SplitHotKeyCode(code, &flags, &virtualKey);
   const std::uint16_t id = AddHotKeyAtom("HotKeyManagerHotKey" + std::to_string(code));
   if (id == 0) return 0;
-  if (!host_.Register(id, flags, virtualKey)) {
-    DeleteHotKeyAtom(id);
-    return 0;
-  }
+  // Held from the request on: a later answer may still refuse it.
   registrations_.push_back({code, id});
-  return id;
+  platform::HotKeyRequest request;
+  request.id = id;
+  request.modifiers = DesktopFlags(flags);
+  request.virtualKey = virtualKey;
+  request.text = HotKeyTextOf(code);
+  host_.Register(request);
+  for (const Registration& r : registrations_)
+    if (r.id == id && r.code == code) return id;
+  return 0;
+}
+
+void THotKeyManager::Answered(std::uint16_t id, platform::HotKeyStatus status) {
+  for (auto it = registrations_.rbegin(); it != registrations_.rend(); ++it) {
+    if (it->id != id) continue;
+    const std::uint32_t code = it->code;
+    if (status != platform::HotKeyStatus::kActive) {
+      registrations_.erase(std::next(it).base());
+      DeleteHotKeyAtom(id);
+    }
+    if (OnRegistration) OnRegistration(code, status);
+    return;
+  }
 }
 
 void THotKeyManager::Pressed(std::uint32_t modifiers, std::uint32_t virtualKey) {

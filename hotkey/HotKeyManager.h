@@ -26,12 +26,16 @@ class THotKeyManager {
   THotKeyManager& operator=(const THotKeyManager&) = delete;
 
   // Registers a hotkey code under the identifier of the name
-  // "HotKeyManagerHotKey" + decimal code; returns the identifier, or 0 when
-  // the desktop refuses the combination.
+  // "HotKeyManagerHotKey" + decimal code and returns the identifier; 0 when
+  // the desktop has refused the combination already (it answers at once on
+  // X11) or no identifier is left. The desktop's answer, at once or later,
+  // goes to OnRegistration; a refusal gives the identifier up.
   std::uint16_t RegisterHotKeyCode(std::uint32_t code);
 
   // A press of a registered code, with the registration's identifier.
   std::function<void(std::uint32_t HotKey, std::uint16_t Index)> OnHotKeyPressed;
+  // The desktop's answer to a registration.
+  std::function<void(std::uint32_t HotKey, platform::HotKeyStatus status)> OnRegistration;
 
  private:
   struct Registration {
@@ -39,6 +43,7 @@ class THotKeyManager {
     std::uint16_t id;
   };
   void Pressed(std::uint32_t modifiers, std::uint32_t virtualKey);
+  void Answered(std::uint16_t id, platform::HotKeyStatus status);
 
   platform::IGlobalHotKeys& host_;
   std::vector<Registration> registrations_;

@@ -215,4 +215,17 @@ std::uint32_t ParseHotKeyText(const std::string& text, bool localized) {
   return MakeHotKeyCode(flags, keyCode);
 }
 
+std::string HotKeyTextOf(std::uint32_t code) {
+  std::uint32_t flags = 0, virtualKey = 0;
+  SplitHotKeyCode(code, &flags, &virtualKey);
+  const std::string key = KeyNameOf(virtualKey, false);
+  if (key.empty()) return key;
+  std::string text;
+  if (flags & kModControl) text += "CTRL+";
+  if (flags & kModAlt) text += "ALT+";
+  if (flags & kModShift) text += "SHIFT+";
+  if (flags & kModWin) text += "WIN+";
+  return text + key;
+}
+
 }  // namespace hotkey

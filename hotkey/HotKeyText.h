@@ -3,15 +3,13 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/GlobalHotKeys.h"
-
 namespace hotkey {
 
-// Modifier flags as registration takes them.
-using platform::kModAlt;
-using platform::kModControl;
-using platform::kModShift;
-using platform::kModWin;
+// Modifier flags of a split hotkey code.
+constexpr std::uint32_t kModAlt = 1;
+constexpr std::uint32_t kModControl = 2;
+constexpr std::uint32_t kModShift = 4;
+constexpr std::uint32_t kModWin = 8;
 
 // Modifier bits of the hotkey code; the key code sits in bits 0-7.
 constexpr std::uint32_t kCodeShift = 0x2000;
@@ -31,5 +29,9 @@ std::uint32_t FindKeyByName(const std::string& name, bool localized);
 
 // The hotkey code of a hotkey text; 0 when the text defines no hotkey.
 std::uint32_t ParseHotKeyText(const std::string& text, bool localized);
+
+// A hotkey code in words, modifiers first in capitals, as "CTRL+ALT+F12" or
+// "SHIFT+WIN+T"; "" for a code whose key has no name.
+std::string HotKeyTextOf(std::uint32_t code);
 
 }  // namespace hotkey

@@ -6,11 +6,13 @@
 #include <QtPlugin>
 #include <cstdint>
 
-#include "lookup/BrowserFailure.h"
-
 class QWidget;
 
 namespace platform {
+
+// The result codes the view reports, in the usual 32-bit form.
+constexpr std::uint32_t kUnspecifiedFailure = 0x80004005u;
+constexpr std::uint32_t kInvalidArgument = 0x80070057u;
 
 struct BrowserResult {
   bool ok = true;
@@ -22,8 +24,8 @@ struct BrowserResult {
     return {false, description, code};
   }
   // Back or Forward with nowhere to go.
-  static BrowserResult NoEarlierPage() { return Failure(lookup::kUnspecifiedFailure, QStringLiteral("There is no earlier page")); }
-  static BrowserResult NoLaterPage() { return Failure(lookup::kUnspecifiedFailure, QStringLiteral("There is no later page")); }
+  static BrowserResult NoEarlierPage() { return Failure(kUnspecifiedFailure, QStringLiteral("There is no earlier page")); }
+  static BrowserResult NoLaterPage() { return Failure(kUnspecifiedFailure, QStringLiteral("There is no later page")); }
 };
 
 class IBrowserView {
@@ -40,6 +42,8 @@ class IBrowserView {
   // The window is hidden for a long time (true) or shown again (false):
   // the view may drop its page meanwhile and bring it back after.
   virtual void SetResting(bool resting) { (void)resting; }
+  // The text selected in the page, "" when nothing is (or no page is there).
+  virtual QString SelectedText() { return {}; }
 };
 
 // Implemented by the web-engine module.

@@ -1,5 +1,6 @@
 #pragma once
-// The desktop's clipboard and selection, as text.
+// The desktop's clipboard and selection, as text, as the X11 selection
+// capture reads them.
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -18,6 +19,10 @@ class IClipboard {
   // The text currently selected on the desktop (the primary selection), or
   // nothing when it holds no text or its owner does not answer.
   virtual std::optional<QString> SelectionText() = 0;
+  // The primary selection when the program that has the keyboard focus owns
+  // it and it holds text; nothing otherwise. Such a text is what the user
+  // has selected there, so no copy needs to be asked for.
+  virtual std::optional<QString> FocusedProgramSelection() = 0;
 };
 
 }  // namespace platform

@@ -1,26 +1,51 @@
 #pragma once
-// System-wide key combinations.
+// System-wide key combinations, as every desktop layer offers them.
 #include <cstdint>
 #include <functional>
+#include <string>
 
 namespace platform {
 
-// Modifier flags as the hotkey code's registration uses them.
+// Modifier flags of a combination.
 constexpr std::uint32_t kModAlt = 1;
 constexpr std::uint32_t kModControl = 2;
 constexpr std::uint32_t kModShift = 4;
 constexpr std::uint32_t kModWin = 8;
 
+// One combination asked for.
+struct HotKeyRequest {
+  std::uint16_t id = 0;          // chosen by the caller; presses and answers carry it
+  std::uint32_t modifiers = 0;   // kMod* flags
+  std::uint32_t virtualKey = 0;  // the key, as a virtual-key code 8..255
+  // The combination in words, modifiers first ("CTRL+ALT+F12"): for desktops
+  // that take or show a combination as text (a shortcut portal).
+  std::string text;  // UTF-8
+};
+
+// The desktop's answer to a registration.
+enum class HotKeyStatus {
+  kActive,        // presses will be reported
+  kTaken,         // another program holds the combination
+  kServerAction,  // the display server acts on it itself (a console switch...): no press can arrive
+  kNoSuchKey,     // the keyboard has no key for it
+  kUnsupported,   // this desktop offers the program no global hotkeys
+};
+
 class IGlobalHotKeys {
  public:
   virtual ~IGlobalHotKeys() = default;
-  // Grabs the combination of a virtual-key code (8..255) and modifier flags
-  // for the whole desktop under the given identifier; false when refused,
-  // and then nothing stays grabbed.
-  virtual bool Register(std::uint16_t id, std::uint32_t modifiers, std::uint32_t virtualKey) = 0;
+  // Asks for the combination. The answer comes through onRegistered, once,
+  // on the UI thread: before Register returns where the desktop answers at
+  // once (a key grab), later where it asks the user (a portal). Anything but
+  // kActive leaves nothing registered under the id.
+  virtual void Register(const HotKeyRequest& request) = 0;
+  // Gives the combination up at once; no answer or press for the id follows.
   virtual void Unregister(std::uint16_t id) = 0;
-  // Called on the UI thread for each press of a registered combination,
-  // with the modifiers and key of the press.
+
+  std::function<void(std::uint16_t id, HotKeyStatus status)> onRegistered;
+  // A press of an active combination, with its modifiers and key. Called
+  // from the event loop, never from inside the desktop's event handling,
+  // so the handler may take its time and open boxes.
   std::function<void(std::uint16_t id, std::uint32_t modifiers, std::uint32_t virtualKey)> onPressed;
 };
 

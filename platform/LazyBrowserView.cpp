@@ -3,7 +3,6 @@
 #include <QPluginLoader>
 #include <QWidget>
 
-#include "lookup/BrowserFailure.h"
 
 namespace platform {
 
@@ -15,14 +14,14 @@ void LazyBrowserView::AttachHost(QWidget* host) { host_ = host; }
 
 BrowserResult LazyBrowserView::EnsureView() {
   if (view_) return BrowserResult::Success();
-  if (!host_) return BrowserResult::Failure(lookup::kUnspecifiedFailure, QStringLiteral("The browser view has no window"));
+  if (!host_) return BrowserResult::Failure(platform::kUnspecifiedFailure, QStringLiteral("The browser view has no window"));
   QPluginLoader loader(modulePath_);
   auto* factory = qobject_cast<IBrowserViewFactory*>(loader.instance());
   if (!factory)
-    return BrowserResult::Failure(lookup::kUnspecifiedFailure,
+    return BrowserResult::Failure(platform::kUnspecifiedFailure,
                                   QStringLiteral("The browser view could not be loaded: ") + loader.errorString());
   view_.reset(factory->CreateView(host_));
-  if (!view_) return BrowserResult::Failure(lookup::kUnspecifiedFailure, QStringLiteral("The browser view could not be made"));
+  if (!view_) return BrowserResult::Failure(platform::kUnspecifiedFailure, QStringLiteral("The browser view could not be made"));
   return BrowserResult::Success();
 }
 
@@ -48,5 +47,7 @@ BrowserResult LazyBrowserView::Refresh() {
 void LazyBrowserView::SetResting(bool resting) {
   if (view_) view_->SetResting(resting);
 }
+
+QString LazyBrowserView::SelectedText() { return view_ ? view_->SelectedText() : QString(); }
 
 }  // namespace platform

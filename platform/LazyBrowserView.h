@@ -20,6 +20,7 @@ class LazyBrowserView : public IBrowserView {
   BrowserResult GoForward() override;
   BrowserResult Refresh() override;
   void SetResting(bool resting) override;
+  QString SelectedText() override;
 
  private:
   BrowserResult EnsureView();

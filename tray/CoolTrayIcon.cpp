@@ -3,12 +3,23 @@
 #include <QEvent>
 #include <QWidget>
 
-TCoolTrayIcon::TCoolTrayIcon(platform::ITrayIcon& host, QWidget* mainForm, const QIcon& icon)
-    : host_(host), mainForm_(mainForm), icon_(icon) {
-  host_.onLeftClick = [this] {
-    if (OnClick) OnClick();
-  };
+TCoolTrayIcon::TCoolTrayIcon(platform::ITrayIcon& host, QWidget* mainForm, const QIcon& icon, bool minimizeSeen)
+    : host_(host), mainForm_(mainForm), icon_(icon), minimizeSeen_(minimizeSeen) {
+  host_.onLeftClick = [this] { Clicked(); };
   if (mainForm_) mainForm_->installEventFilter(this);
+  // No minimize to wait for: the icon is the way into the tray.
+  if (!minimizeSeen_ && host_.HostAvailable()) {
+    iconVisible_ = true;
+    host_.Show(icon_);
+  }
+}
+
+void TCoolTrayIcon::Clicked() {
+  if (!minimizeSeen_ && mainForm_ && mainForm_->isVisible() && mainForm_->isActiveWindow()) {
+    HideIntoTray();
+    return;
+  }
+  if (OnClick) OnClick();
 }
 
 TCoolTrayIcon::~TCoolTrayIcon() {
@@ -35,6 +46,12 @@ void TCoolTrayIcon::MinimizeMainWindowToTray() {
   mainForm_->hide();
   iconVisible_ = true;
   host_.Show(icon_);
+  inTray_ = true;
+  if (OnTrayStateChanged) OnTrayStateChanged(true);
+}
+
+void TCoolTrayIcon::HideIntoTray() {
+  mainForm_->hide();
   inTray_ = true;
   if (OnTrayStateChanged) OnTrayStateChanged(true);
 }

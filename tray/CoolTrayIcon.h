@@ -14,7 +14,10 @@ class TCoolTrayIcon : public QObject {
   Q_OBJECT
 
  public:
-  TCoolTrayIcon(platform::ITrayIcon& host, QWidget* mainForm, const QIcon& icon);
+  // minimizeSeen: whether the desktop tells a window it is minimized. Where
+  // it does not, the icon stays while the program runs and a click on it
+  // hides the shown and active window into the tray, or brings it back.
+  TCoolTrayIcon(platform::ITrayIcon& host, QWidget* mainForm, const QIcon& icon, bool minimizeSeen = true);
   ~TCoolTrayIcon() override;  // removes the icon
 
   // The show-main-window operation: out of the tray or minimized state,
@@ -33,10 +36,13 @@ class TCoolTrayIcon : public QObject {
 
  private:
   void MinimizeMainWindowToTray();
+  void Clicked();
+  void HideIntoTray();
 
   platform::ITrayIcon& host_;
   QPointer<QWidget> mainForm_;
   QIcon icon_;
+  bool minimizeSeen_;
   bool iconVisible_ = false;
   bool inTray_ = false;
 };

@@ -11,7 +11,6 @@
 #include <QWebEngineView>
 #include <QWidget>
 
-#include "lookup/BrowserFailure.h"
 #include "platform/BrowserView.h"
 
 namespace {
@@ -33,7 +32,7 @@ class WebView : public platform::IBrowserView {
     }
     // The address arrives encoded; strict parsing keeps it byte for byte.
     const QUrl url = QUrl::fromEncoded(address, QUrl::StrictMode);
-    if (!url.isValid()) return BrowserResult::Failure(lookup::kInvalidArgument, url.errorString());
+    if (!url.isValid()) return BrowserResult::Failure(platform::kInvalidArgument, url.errorString());
     view_->setUrl(url);
     return BrowserResult::Success();
   }
@@ -74,6 +73,8 @@ class WebView : public platform::IBrowserView {
     DiscardWhenHidden(20);
   }
 
+  QString SelectedText() override { return view_ ? view_->selectedText() : QString(); }
+
  private:
   void DiscardWhenHidden(int triesLeft) {
     if (!view_ || !resting_) return;
@@ -88,7 +89,7 @@ class WebView : public platform::IBrowserView {
   }
 
   static BrowserResult Gone() {
-    return BrowserResult::Failure(lookup::kUnspecifiedFailure, QStringLiteral("The browser view is gone"));
+    return BrowserResult::Failure(platform::kUnspecifiedFailure, QStringLiteral("The browser view is gone"));
   }
 
   QPointer<QWebEngineView> view_;

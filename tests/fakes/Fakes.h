@@ -1,21 +1,25 @@
 #pragma once
 // Recording stand-ins for the desktop parts the main window reaches.
 #include <QStringList>
+#include <QTimer>
+#include <QWidget>
 #include <optional>
 #include <stdexcept>
-#include <QWidget>
+#include <utility>
 
 #include "platform/BrowserView.h"
 #include "platform/Clipboard.h"
 #include "platform/Keyboard.h"
 #include "platform/GlobalHotKeys.h"
 #include "platform/MessageBoxes.h"
+#include "platform/SelectionSource.h"
 #include "platform/TrayIcon.h"
 
 struct FakeBrowser : platform::IBrowserView {
   QStringList calls;  // "Navigate <address>", "GoBack", ...
   QWidget* host = nullptr;
   platform::BrowserResult next = platform::BrowserResult::Success();
+  QString selected;  // the page's selected text
 
   void AttachHost(QWidget* h) override { host = h; }
   platform::BrowserResult Navigate(const QByteArray& address) override {
@@ -25,6 +29,7 @@ struct FakeBrowser : platform::IBrowserView {
   platform::BrowserResult GoForward() override { return Record("GoForward"); }
   platform::BrowserResult Refresh() override { return Record("Refresh"); }
   void SetResting(bool resting) override { calls << (resting ? "Rest" : "Wake"); }
+  QString SelectedText() override { return selected; }
 
  private:
   platform::BrowserResult Record(const QString& call) {
@@ -34,18 +39,45 @@ struct FakeBrowser : platform::IBrowserView {
 };
 
 struct FakeHotKeys : platform::IGlobalHotKeys {
-  QStringList calls;  // "Register <id> <modifiers> <key>", "Unregister <id>"
-  bool refuse = false;
+  QStringList calls;  // "Register <id> <modifiers> <key> <text>", "Unregister <id>"
+  // The answer to each registration, given at once; nothing: held for Answer().
+  std::optional<platform::HotKeyStatus> answer = platform::HotKeyStatus::kActive;
 
-  bool Register(std::uint16_t id, std::uint32_t modifiers, std::uint32_t key) override {
-    calls << QString("Register %1 %2 %3").arg(id).arg(modifiers).arg(key);
-    return !refuse;
+  void Register(const platform::HotKeyRequest& r) override {
+    calls << QString("Register %1 %2 %3 %4").arg(r.id).arg(r.modifiers).arg(r.virtualKey).arg(QString::fromStdString(r.text));
+    if (answer) Answer(r.id, *answer);
   }
   void Unregister(std::uint16_t id) override { calls << QString("Unregister %1").arg(id); }
+  void Answer(std::uint16_t id, platform::HotKeyStatus status) {
+    if (onRegistered) onRegistered(id, status);
+  }
   // A press of the combination, as the desktop reports it.
   void Press(std::uint16_t id, std::uint32_t modifiers, std::uint32_t key) {
     if (onPressed) onPressed(id, modifiers, key);
   }
+};
+
+// The desktop's capture: answers each start from the event loop with what
+// is set, or holds the answer for Answer().
+struct FakeSelectionSource : platform::ISelectionSource {
+  std::optional<platform::CapturedText> result = platform::CapturedText{};
+  int starts = 0;
+
+  bool Start(std::function<void(const platform::CapturedText&)> done) override {
+    if (pending_) return false;
+    ++starts;
+    pending_ = std::move(done);
+    if (result) QTimer::singleShot(0, &context_, [this, r = *result] { Answer(r); });
+    return true;
+  }
+  bool Busy() const { return bool(pending_); }
+  void Answer(const platform::CapturedText& r) {
+    if (auto done = std::exchange(pending_, nullptr)) done(r);
+  }
+
+ private:
+  QObject context_;
+  std::function<void(const platform::CapturedText&)> pending_;
 };
 
 struct FakeTrayIcon : platform::ITrayIcon {
@@ -87,6 +119,7 @@ struct FakeKeyboard : platform::IKeyboard {
 struct FakeClipboard : platform::IClipboard {
   QString text;
   std::optional<QString> selection;
+  bool focusedOwnsSelection = false;  // the focused program owns the primary selection
   std::optional<QString> copies;  // what the focused program copies on Ctrl+C, if anything
   bool unreadable = false;
   std::uint64_t changes = 0;
@@ -110,6 +143,9 @@ struct FakeClipboard : platform::IClipboard {
     return text;
   }
   std::optional<QString> SelectionText() override { return selection; }
+  std::optional<QString> FocusedProgramSelection() override {
+    return focusedOwnsSelection ? selection : std::nullopt;
+  }
   void Copied() {
     if (!copies) return;
     pending = true;

@@ -14,8 +14,8 @@ struct FormRig {
   FakeBoxes boxes;
   FakeHotKeys hotkeys;
   FakeTrayIcon tray;
-  FakeKeyboard keyboard;
-  FakeClipboard clipboard;
+  FakeSelectionSource selection;
+  bool minimizeSeen = true;
   int terminated = 0;
   std::unique_ptr<TForm1> form;
 
@@ -28,10 +28,9 @@ struct FormRig {
     platform.boxes = &boxes;
     platform.hotkeys = &hotkeys;
     platform.tray = &tray;
-    platform.keyboard = &keyboard;
-    platform.clipboard = &clipboard;
+    platform.selection = &selection;
+    platform.minimizeSeen = minimizeSeen;
     platform.terminate = [this] { ++terminated; };
-    keyboard.onCopy = [this] { clipboard.Copied(); };
     platform.arguments = arguments;
     platform.executableDir = executableDir.isEmpty() ? scratch.path() : executableDir;
     platform.applicationTitle = "quorvel";

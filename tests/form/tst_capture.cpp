@@ -1,4 +1,6 @@
+#include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QtTest>
 
 #include "fakes/FormRig.h"
@@ -7,9 +9,8 @@
 namespace {
 
 constexpr std::uint32_t kCtrlAltF12 = 0xC07B;
-const QStringList kCopyKeys = {"keys up", "17 down", "67 down", "67 up", "17 up"};
 
-// A window whose hotkey.txt holds CTRL+ALT+F12, with the given clipboard set-up.
+// A window whose hotkey.txt holds CTRL+ALT+F12, with the given set-up.
 std::unique_ptr<FormRig> MakeRig(const std::function<void(FormRig&)>& prepare = {}) {
   return std::make_unique<FormRig>(QStringList(), QString(), [&](FormRig& rig) {
     QFile file(rig.scratch.filePath("hotkey.txt"));
@@ -22,6 +23,17 @@ void PressHotKey(FormRig& rig) {
   rig.hotkeys.Press(0xC000, platform::kModControl | platform::kModAlt, 0x7B);
 }
 
+void Captures(FormRig& rig, const QString& text) { rig.selection.result = platform::CapturedText{text, {}}; }
+
+int Lookups(const FormRig& rig) { return rig.browser.calls.filter("Navigate").size(); }
+
+// The window shown, then minimized into the tray.
+void IntoTray(TForm1& form) {
+  form.ShowAtStart();
+  form.showMinimized();
+  QTRY_VERIFY(!form.isVisible());
+}
+
 }  // namespace
 
 class TestCapture : public QObject {
@@ -29,35 +41,30 @@ class TestCapture : public QObject {
 
  private slots:
   void otherCodeDoesNothing() {
-    auto rig = MakeRig([](FormRig& r) { r.clipboard.copies = "Haus"; });
+    auto rig = MakeRig([](FormRig& r) { Captures(r, "Haus"); });
     rig->form->HotKeyManager1HotKeyPressed(0x407B, 0xC000);
-    QVERIFY(rig->keyboard.events.isEmpty());
-    QCOMPARE(rig->clipboard.reads, 0);
+    QCoreApplication::processEvents();
+    QCOMPARE(rig->selection.starts, 0);
     QVERIFY(rig->browser.calls.isEmpty());
   }
 
-  void copiesLooksUpAndComesForward_data() {
-    QTest::addColumn<QString>("copied");
+  void capturedTextLookedUpAndWindowComesForward_data() {
+    QTest::addColumn<QString>("captured");
     QTest::newRow("word") << "Haus";
     QTest::newRow("blanks and a line break kept") << "  rock & roll\n ";
     QTest::newRow("non-ASCII") << "Bär";
   }
-  void copiesLooksUpAndComesForward() {
-    QFETCH(QString, copied);
-    auto rig = MakeRig([&](FormRig& r) {
-      r.clipboard.copies = copied;
-      r.clipboard.lateBy = 3;  // the copy lands a few polls after the keys
-      r.keyboard.heldPolls = 2;  // the user still holds the hotkey a moment
-    });
+  void capturedTextLookedUpAndWindowComesForward() {
+    QFETCH(QString, captured);
+    auto rig = MakeRig([&](FormRig& r) { Captures(r, captured); });
     TForm1& form = *rig->form;
-    form.ShowAtStart();
-    form.showMinimized();
-    QTRY_VERIFY(!form.isVisible());  // in the tray
+    IntoTray(form);
     form.Editbox1->setText("old");
     PressHotKey(*rig);
-    QCOMPARE(rig->keyboard.events, kCopyKeys);  // after the release, exactly four events
-    QCOMPARE(form.Editbox1->text(), copied);
-    QCOMPARE(rig->browser.calls.filter("Navigate").size(), 1);
+    QCOMPARE(form.Editbox1->text(), "old");  // the press returns before the capture ends
+    QTRY_COMPARE(form.Editbox1->text(), captured);
+    QCOMPARE(rig->selection.starts, 1);
+    QCOMPARE(Lookups(*rig), 1);
     QVERIFY(rig->browser.calls.filter("Navigate")[0].startsWith("Navigate https://dict.leo.org/?search="));
     QVERIFY(form.isVisible());
     QVERIFY(!form.isMinimized());
@@ -65,84 +72,105 @@ class TestCapture : public QObject {
   }
 
   void indexDoesNotMatter() {
-    auto rig = MakeRig([](FormRig& r) { r.clipboard.copies = "Haus"; });
+    auto rig = MakeRig([](FormRig& r) { Captures(r, "Haus"); });
     rig->form->HotKeyManager1HotKeyPressed(kCtrlAltF12, 1);
-    QCOMPARE(rig->form->Editbox1->text(), "Haus");
-  }
-
-  void nothingCopied_data() {
-    QTest::addColumn<QVariant>("selection");
-    QTest::addColumn<QString>("taken");
-    QTest::newRow("selected text") << QVariant("Baum") << "Baum";
-    QTest::newRow("no selection: clipboard as it is") << QVariant() << "earlier";
-    QTest::newRow("empty selection: clipboard as it is") << QVariant("") << "earlier";
-  }
-  void nothingCopied() {
-    QFETCH(QVariant, selection);
-    QFETCH(QString, taken);
-    auto rig = MakeRig([&](FormRig& r) {
-      r.clipboard.text = "earlier";
-      if (selection.isValid()) r.clipboard.selection = selection.toString();
-    });
-    PressHotKey(*rig);
-    QCOMPARE(rig->form->Editbox1->text(), taken);
+    QTRY_COMPARE(rig->form->Editbox1->text(), "Haus");
   }
 
   void emptyTextAskedBeforeWindowComes() {
-    auto rig = MakeRig([](FormRig& r) { r.clipboard.copies = ""; });
+    auto rig = MakeRig([](FormRig& r) { Captures(r, ""); });
     TForm1& form = *rig->form;
-    form.ShowAtStart();
-    form.showMinimized();
-    QTRY_VERIFY(!form.isVisible());
+    IntoTray(form);
     bool visibleWhileAsked = true;
     rig->boxes.whileOpen = [&] { visibleWhileAsked = form.isVisible(); };
     PressHotKey(*rig);
-    QCOMPARE(rig->boxes.shown.size(), 1);
+    QTRY_COMPARE(rig->boxes.shown.size(), 1);
     QCOMPARE(rig->boxes.shown[0].text, "Insert a text to translation");
     QVERIFY(!visibleWhileAsked);
     QVERIFY(form.isVisible());
   }
 
-  void unreadableClipboard() {
-    auto rig = MakeRig([](FormRig& r) {
-      r.clipboard.copies = "Haus";
-      r.clipboard.unreadable = true;
-    });
+  void failedCapture() {
+    auto rig = MakeRig([](FormRig& r) { r.selection.result = platform::CapturedText{{}, "Cannot open clipboard"}; });
     TForm1& form = *rig->form;
     form.Editbox1->setText("kept");
     PressHotKey(*rig);
-    QCOMPARE(rig->boxes.shown.size(), 1);
+    QTRY_COMPARE(rig->boxes.shown.size(), 1);
     QCOMPARE(rig->boxes.shown[0].text, "Cannot open clipboard.");
     QCOMPARE(rig->boxes.shown[0].icon, platform::BoxIcon::Error);
     QCOMPARE(form.Editbox1->text(), "kept");
     QVERIFY(rig->browser.calls.isEmpty());
     QVERIFY(!form.isVisible());
     // The next press works again.
-    rig->clipboard.unreadable = false;
+    Captures(*rig, "Haus");
     PressHotKey(*rig);
-    QCOMPARE(form.Editbox1->text(), "Haus");
+    QTRY_COMPARE(form.Editbox1->text(), "Haus");
   }
 
-  void pressDuringWaitIsIgnored() {
-    auto rig = MakeRig([](FormRig& r) {
-      r.clipboard.copies = "Haus";
-      r.clipboard.lateBy = 5;
-    });
-    rig->clipboard.whileLate = [&] { PressHotKey(*rig); };
+  void pressDuringCaptureIsIgnored() {
+    auto rig = MakeRig([](FormRig& r) { r.selection.result.reset(); });
     PressHotKey(*rig);
-    QCOMPARE(rig->keyboard.events, kCopyKeys);
-    QCOMPARE(rig->browser.calls.filter("Navigate").size(), 1);
+    PressHotKey(*rig);
+    QCOMPARE(rig->selection.starts, 1);
+    rig->selection.Answer({"Haus", {}});
+    QCOMPARE(Lookups(*rig), 1);
+    PressHotKey(*rig);  // after the answer a press counts again
+    QCOMPARE(rig->selection.starts, 2);
+  }
+
+  void windowGoneBeforeAnswer() {
+    auto rig = MakeRig([](FormRig& r) { r.selection.result.reset(); });
+    PressHotKey(*rig);
+    rig->form.reset();
+    rig->selection.Answer({"Haus", {}});  // reaches nothing
+    QVERIFY(rig->browser.calls.isEmpty());
   }
 
   void browserFailureStopsBeforeWindow() {
     auto rig = MakeRig([](FormRig& r) {
-      r.clipboard.copies = "Haus";
+      Captures(r, "Haus");
       r.browser.next = platform::BrowserResult::Failure(0x80004005u, "Navigation refused");
     });
     PressHotKey(*rig);
-    QCOMPARE(rig->boxes.shown.size(), 1);
+    QTRY_COMPARE(rig->boxes.shown.size(), 1);
     QCOMPARE(rig->boxes.shown[0].text, "Navigation refused.");
     QVERIFY(!rig->form->isVisible());
+  }
+
+  // With the focus in the program's own window, its own selection is taken
+  // and the desktop's capture (which would inject keys) is not asked.
+  void ownWindowSelection_data() {
+    QTest::addColumn<bool>("inEditBox");
+    QTest::addColumn<QString>("pageSelection");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("word selected in the page") << false << "Wort" << "Wort";
+    QTest::newRow("word selected in the text box") << true << "Seite" << "Baum";
+  }
+  void ownWindowSelection() {
+    QFETCH(bool, inEditBox);
+    QFETCH(QString, pageSelection);
+    QFETCH(QString, expected);
+    auto rig = MakeRig([&](FormRig& r) {
+      Captures(r, "elsewhere");
+      r.browser.selected = pageSelection;
+    });
+    TForm1& form = *rig->form;
+    form.ShowAtStart();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    if (inEditBox) {
+      form.Editbox1->setText("Baum und Borke");
+      form.Editbox1->setFocus();
+      form.Editbox1->setSelection(0, 4);
+    } else {
+      form.Button6->setFocus();
+    }
+    QTRY_VERIFY(QApplication::focusWidget() == (inEditBox ? static_cast<QWidget*>(form.Editbox1) : static_cast<QWidget*>(form.Button6)));
+    PressHotKey(*rig);
+    QTRY_COMPARE(Lookups(*rig), 1);
+    QCOMPARE(rig->selection.starts, 0);
+    QCOMPARE(form.Editbox1->text(), expected);
+    QVERIFY(rig->browser.calls.filter("Navigate")[0].endsWith("search=" + expected));
   }
 };
 

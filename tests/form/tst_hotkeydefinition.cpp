@@ -40,11 +40,11 @@ class TestHotKeyDefinition : public QObject {
     QTest::addColumn<bool>("wrongBox");
     QTest::newRow("no file") << QByteArray("<none>") << "" << QStringList() << false;
     QTest::newRow("worked example") << QByteArray("CTRL+ALT+F12\r\n") << "CTRL+ALT+F12"
-                                    << QStringList({"Register 49152 3 123"}) << false;
+                                    << QStringList({"Register 49152 3 123 CTRL+ALT+F12"}) << false;
     QTest::newRow("blanks and case kept in the box") << QByteArray(" ctrl + Alt +f12 \r\nignored")
-                                                     << " ctrl + Alt +f12 " << QStringList({"Register 49152 3 123"})
+                                                     << " ctrl + Alt +f12 " << QStringList({"Register 49152 3 123 CTRL+ALT+F12"})
                                                      << false;
-    QTest::newRow("no modifiers") << QByteArray("F12") << "F12" << QStringList({"Register 49152 0 123"}) << false;
+    QTest::newRow("no modifiers") << QByteArray("F12") << "F12" << QStringList({"Register 49152 0 123 F12"}) << false;
     QTest::newRow("not a modifier") << QByteArray("Ctrl+Foo+F12\r\n") << "Ctrl+Foo+F12" << QStringList() << true;
     QTest::newRow("empty line") << QByteArray("\r\n") << "" << QStringList() << true;
     QTest::newRow("empty file") << QByteArray("") << "" << QStringList() << true;
@@ -69,20 +69,63 @@ class TestHotKeyDefinition : public QObject {
     }
   }
 
-  void refusedHotKeyIsQuiet() {
+  // A combination that can never fire is named once, at start, in the same
+  // kind of box as a wrong definition; nothing stays held.
+  void refusalIsSaidOnce_data() {
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("server acts on it") << int(platform::HotKeyStatus::kServerAction)
+                                       << "The HOTKEY CTRL+ALT+F12 never reaches this program: the display server "
+                                          "acts on it itself (for example, it switches to a text console). \r\n"
+                                          "Please type another hotkey in the hotkey box; it is used from the next start.";
+    QTest::newRow("another program holds it") << int(platform::HotKeyStatus::kTaken)
+                                              << "The HOTKEY CTRL+ALT+F12 is already taken by another program. \r\n"
+                                                 "Please type another hotkey in the hotkey box; it is used from the "
+                                                 "next start.";
+    QTest::newRow("no such key") << int(platform::HotKeyStatus::kNoSuchKey)
+                                 << "The HOTKEY CTRL+ALT+F12 has no key on this keyboard. \r\nPlease type another "
+                                    "hotkey in the hotkey box; it is used from the next start.";
+    QTest::newRow("no hotkeys on this desktop")
+        << int(platform::HotKeyStatus::kUnsupported)
+        << "This desktop offers no global hotkeys to programs: the HOTKEY CTRL+ALT+F12 is not available.";
+  }
+  void refusalIsSaidOnce() {
+    QFETCH(int, status);
+    QFETCH(QString, text);
+    for (bool later : {false, true}) {
+      Folder folder("ctrl + alt + f12\r\n");
+      FormRig rig({}, folder.dir.path(), [&](FormRig& r) {
+        if (later) r.hotkeys.answer.reset();
+        else r.hotkeys.answer = platform::HotKeyStatus(status);
+      });
+      if (later) {
+        QVERIFY(rig.boxes.shown.isEmpty());
+        rig.hotkeys.Answer(49152, platform::HotKeyStatus(status));  // as a portal answers, after the user chose
+      }
+      QCOMPARE(rig.boxes.shown.size(), 1);
+      QCOMPARE(rig.boxes.shown[0].text, text);
+      QCOMPARE(rig.boxes.shown[0].caption, "Description");
+      QCOMPARE(rig.boxes.shown[0].icon, platform::BoxIcon::Error);
+      QCOMPARE(rig.boxes.shown[0].owner, rig.form.get());
+      rig.form.reset();
+      QCOMPARE(rig.hotkeys.calls.size(), 1);  // nothing held, nothing to release
+    }
+  }
+
+  void acceptedLaterIsQuiet() {
     Folder folder("CTRL+ALT+F12\r\n");
-    FormRig rig({}, folder.dir.path(), [](FormRig& r) { r.hotkeys.refuse = true; });
+    FormRig rig({}, folder.dir.path(), [](FormRig& r) { r.hotkeys.answer.reset(); });
+    rig.hotkeys.Answer(49152, platform::HotKeyStatus::kActive);
     QVERIFY(rig.boxes.shown.isEmpty());
-    QCOMPARE(rig.hotkeys.calls, QStringList({"Register 49152 3 123"}));
     rig.form.reset();
-    QCOMPARE(rig.hotkeys.calls.size(), 1);  // nothing held, nothing to release
+    QCOMPARE(rig.hotkeys.calls, QStringList({"Register 49152 3 123 CTRL+ALT+F12", "Unregister 49152"}));
   }
 
   void hotKeyReleasedWithTheWindow() {
     Folder folder("CTRL+ALT+F12\r\n");
     FormRig rig({}, folder.dir.path());
     rig.form.reset();
-    QCOMPARE(rig.hotkeys.calls, QStringList({"Register 49152 3 123", "Unregister 49152"}));
+    QCOMPARE(rig.hotkeys.calls, QStringList({"Register 49152 3 123 CTRL+ALT+F12", "Unregister 49152"}));
   }
 
   void unreadableFileGoesToErrorBox() {

@@ -56,6 +56,29 @@ class TestTray : public QObject {
     QVERIFY(rig.browser.calls.isEmpty());
   }
 
+  // Where the desktop never says a window was minimized (Wayland), the icon
+  // is there from the start and a click toggles the window.
+  void minimizeUnseenIconToggles() {
+    FormRig rig({}, {}, [](FormRig& r) { r.minimizeSeen = false; });
+    TForm1& form = *rig.form;
+    QCOMPARE(rig.tray.icons, 1);
+    form.ShowAtStart();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+
+    rig.tray.LeftClick();  // shown and active: into the tray
+    QVERIFY(!form.isVisible());
+    QCOMPARE(rig.tray.icons, 1);
+    QCOMPARE(rig.browser.calls, QStringList({"Rest"}));
+
+    rig.tray.LeftClick();  // and back
+    QVERIFY(form.isVisible());
+    QCOMPARE(rig.browser.calls, QStringList({"Rest", "Wake"}));
+    QCOMPARE(rig.tray.icons, 1);
+    rig.form.reset();
+    QCOMPARE(rig.tray.icons, 0);
+  }
+
   void restoredBeforeDeferredHideStaysShown() {
     FormRig rig;
     rig.form->ShowAtStart();

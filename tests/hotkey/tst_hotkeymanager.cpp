@@ -12,9 +12,13 @@ namespace {
 struct RecordingHotKeys : platform::IGlobalHotKeys {
   QStringList calls;
   bool refuse = false;
-  bool Register(std::uint16_t id, std::uint32_t modifiers, std::uint32_t virtualKey) override {
-    calls << QString("register %1 %2 %3").arg(id, 0, 16).arg(modifiers).arg(virtualKey, 0, 16);
-    return !refuse;
+  bool answerLater = false;
+  std::string text;  // of the last request
+  void Register(const platform::HotKeyRequest& r) override {
+    calls << QString("register %1 %2 %3").arg(r.id, 0, 16).arg(r.modifiers).arg(r.virtualKey, 0, 16);
+    text = r.text;
+    if (!answerLater && onRegistered)
+      onRegistered(r.id, refuse ? platform::HotKeyStatus::kTaken : platform::HotKeyStatus::kActive);
   }
   void Unregister(std::uint16_t id) override { calls << QString("unregister %1").arg(id, 0, 16); }
 };
@@ -34,20 +38,48 @@ class TestHotKeyManager : public QObject {
     QTest::addColumn<uint>("code");
     QTest::addColumn<uint>("modifiers");
     QTest::addColumn<uint>("vk");
-    QTest::newRow("ctrl alt f12") << 0xC07Bu << 3u << 0x7Bu;
-    QTest::newRow("key alone") << 0x7Bu << 0u << 0x7Bu;
-    QTest::newRow("shift win a") << 0x12041u << 12u << 0x41u;
+    QTest::addColumn<QString>("text");
+    QTest::newRow("ctrl alt f12") << 0xC07Bu << 3u << 0x7Bu << "CTRL+ALT+F12";
+    QTest::newRow("key alone") << 0x7Bu << 0u << 0x7Bu << "F12";
+    QTest::newRow("shift win a") << 0x12041u << 12u << 0x41u << "SHIFT+WIN+A";
   }
   void registersUnderNamedIdentifier() {
     QFETCH(uint, code);
     QFETCH(uint, modifiers);
     QFETCH(uint, vk);
+    QFETCH(QString, text);
     RecordingHotKeys host;
     THotKeyManager manager(host);
     const std::uint16_t id = manager.RegisterHotKeyCode(code);
     QVERIFY(id >= 0xC000);
     QCOMPARE(QString::fromStdString(hotkey::HotKeyAtomName(id)), QString("HotKeyManagerHotKey%1").arg(code));
     QCOMPARE(host.calls, QStringList{QString("register %1 %2 %3").arg(id, 0, 16).arg(modifiers).arg(vk, 0, 16)});
+    QCOMPARE(QString::fromStdString(host.text), text);
+  }
+
+  // A desktop that asks the user answers later; a refusal then gives the
+  // identifier up as an immediate one does, and both are reported.
+  void answerLater_data() {
+    QTest::addColumn<int>("status");
+    QTest::newRow("accepted") << int(platform::HotKeyStatus::kActive);
+    QTest::newRow("refused") << int(platform::HotKeyStatus::kTaken);
+  }
+  void answerLater() {
+    QFETCH(int, status);
+    const bool accepted = platform::HotKeyStatus(status) == platform::HotKeyStatus::kActive;
+    RecordingHotKeys host;
+    host.answerLater = true;
+    THotKeyManager manager(host);
+    QVector<QPair<uint, int>> answers;
+    manager.OnRegistration = [&](std::uint32_t code, platform::HotKeyStatus s) { answers.append({code, int(s)}); };
+    const std::uint16_t id = manager.RegisterHotKeyCode(0xC07B);
+    QVERIFY(id != 0);
+    QVERIFY(answers.isEmpty());
+    host.onRegistered(id, platform::HotKeyStatus(status));
+    QCOMPARE(answers, (QVector<QPair<uint, int>>{{0xC07Bu, status}}));
+    QCOMPARE(hotkey::FindHotKeyAtom("HotKeyManagerHotKey49275"), accepted ? id : std::uint16_t(0));
+    host.onRegistered(id, platform::HotKeyStatus(status));  // an answer for nothing held is passed over
+    QCOMPARE(answers.size(), accepted ? 2 : 1);
   }
 
   void refusalReleasesIdentifier() {

@@ -1,15 +1,19 @@
 #include <QGuiApplication>
+#include <QProcess>
 #include <QtTest>
 
+#include <optional>
 #include <vector>
 
 #include "hotkey/HotKeyManager.h"
-#include "platform/X11GlobalHotKeys.h"
+#include "platform/x11/X11GlobalHotKeys.h"
+#include "platform/x11/X11Keymap.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+using platform::HotKeyStatus;
 using platform::X11GlobalHotKeys;
 
 #define REQUIRE_X11()                                      \
@@ -18,6 +22,7 @@ using platform::X11GlobalHotKeys;
 
 namespace {
 
+constexpr unsigned VK_NO_KEY = 10;  // a virtual-key code without an X key
 constexpr std::uint32_t kCtrlShift = platform::kModControl | platform::kModShift;
 
 Display* g_trapped = nullptr;
@@ -69,14 +74,11 @@ class OtherClient {
     XQueryPointer(display_, DefaultRootWindow(display_), &root, &child, &x, &y, &wx, &wy, &mask);
     return mask & 0xFF;
   }
+  // The modifier bit the server sets while Num Lock is on, as seen by turning it on.
   unsigned NumLockMask() {
-    const KeyCode numLock = XKeysymToKeycode(display_, XK_Num_Lock);
-    XModifierKeymap* map = XGetModifierMapping(display_);
-    unsigned mask = 0;
-    for (int m = 0; m < 8; ++m)
-      for (int k = 0; k < map->max_keypermod; ++k)
-        if (numLock && map->modifiermap[m * map->max_keypermod + k] == numLock) mask = 1u << m;
-    XFreeModifiermap(map);
+    Type({XK_Num_Lock});
+    const unsigned mask = ModifierState();
+    Type({XK_Num_Lock});
     return mask;
   }
   std::vector<unsigned> LockVariants(unsigned mask) {
@@ -107,6 +109,24 @@ struct Press {
   std::uint16_t id;
 };
 
+// Registers and returns the answer, which X11 gives before Register returns.
+std::optional<HotKeyStatus> Register(X11GlobalHotKeys& host, std::uint16_t id, std::uint32_t modifiers,
+                                     std::uint32_t key) {
+  std::optional<HotKeyStatus> answer;
+  host.onRegistered = [&](std::uint16_t answered, HotKeyStatus status) {
+    if (answered == id) answer = status;
+  };
+  host.Register({id, modifiers, key, ""});
+  host.onRegistered = nullptr;
+  return answer;
+}
+
+constexpr auto kActive = HotKeyStatus::kActive;
+
+bool SetKeymap(const QStringList& arguments) {
+  return QProcess::execute("setxkbmap", arguments) == 0;
+}
+
 }  // namespace
 
 class TestX11GlobalHotKeys : public QObject {
@@ -128,13 +148,13 @@ class TestX11GlobalHotKeys : public QObject {
   void keySyms() {
     QFETCH(uint, vk);
     QFETCH(qulonglong, keysym);
-    QCOMPARE(qulonglong(X11GlobalHotKeys::KeySymOf(vk)), keysym);
+    QCOMPARE(qulonglong(platform::X11Keymap::KeySymOf(vk)), keysym);
   }
 
   void refusedWithoutX11() {
     if (QGuiApplication::platformName() == "xcb") QSKIP("runs on a platform without X11");
     X11GlobalHotKeys host;
-    QVERIFY(!host.Register(1, kCtrlShift, 120));
+    QCOMPARE(Register(host, 1, kCtrlShift, 120), HotKeyStatus::kUnsupported);
     host.Unregister(1);
   }
 
@@ -156,15 +176,22 @@ class TestX11GlobalHotKeys : public QObject {
     manager.OnHotKeyPressed = [&](std::uint32_t code, std::uint16_t id) { presses.push_back({code, id}); };
     const std::uint16_t id = manager.RegisterHotKeyCode(0x6078);  // Ctrl+Shift+F9
     QVERIFY(id != 0);
+    const std::uint16_t marker = manager.RegisterHotKeyCode(0x6077);  // Ctrl+Shift+F8
+    QVERIFY(marker != 0);
 
+    const unsigned numLock = other.NumLockMask();
+    QVERIFY(numLock != 0 && numLock != LockMask);
     LocksOn on(other, {locks.begin(), locks.end()});
     unsigned expectedLocks = 0;
-    for (qulonglong key : locks) expectedLocks |= key == XK_Caps_Lock ? LockMask : other.NumLockMask();
+    for (qulonglong key : locks) expectedLocks |= key == XK_Caps_Lock ? LockMask : numLock;
     QCOMPARE(other.ModifierState(), expectedLocks);
 
     other.Type({XK_Control_L, XK_F9});  // not the hotkey: passes by
     other.Type({XK_Control_L, XK_Shift_L, XK_F9});
-    QTRY_COMPARE(presses.size(), 1);
+    other.Type({XK_Control_L, XK_Shift_L, XK_F8});
+    // Presses arrive in order: once the last one is there, every earlier one is too.
+    QTRY_COMPARE(presses.size() > 0 ? presses.back().code : 0u, 0x6077u);
+    QCOMPARE(presses.size(), 2);
     QCOMPARE(presses[0].code, 0x6078u);
     QCOMPARE(presses[0].id, id);
   }
@@ -183,7 +210,7 @@ class TestX11GlobalHotKeys : public QObject {
     const unsigned held = capsVariant ? mask | LockMask : mask;
     QVERIFY(other.Grab(XK_F10, held));
     X11GlobalHotKeys host;
-    QVERIFY(!host.Register(1, kCtrlShift, 121));
+    QCOMPARE(Register(host, 1, kCtrlShift, 121), HotKeyStatus::kTaken);
     other.Ungrab(XK_F10, held);
     // Nothing of the refused registration stays grabbed.
     for (unsigned variant : other.LockVariants(mask)) {
@@ -198,7 +225,7 @@ class TestX11GlobalHotKeys : public QObject {
     QVERIFY(other.ok());
     const unsigned mask = ControlMask | ShiftMask;
     X11GlobalHotKeys host;
-    QVERIFY(host.Register(7, kCtrlShift, 122));
+    QCOMPARE(Register(host, 7, kCtrlShift, 122), kActive);
     for (unsigned variant : other.LockVariants(mask)) QVERIFY(!other.Grab(XK_F11, variant));
     host.Unregister(7);
     for (unsigned variant : other.LockVariants(mask)) {
@@ -212,11 +239,75 @@ class TestX11GlobalHotKeys : public QObject {
   void combinationHeldOnceInProcess() {
     REQUIRE_X11();
     X11GlobalHotKeys first, second;
-    QVERIFY(first.Register(1, kCtrlShift, 'Q'));
-    QVERIFY(!second.Register(2, kCtrlShift, 'Q'));
-    QVERIFY(!first.Register(3, kCtrlShift, 'Q'));
+    QCOMPARE(Register(first, 1, kCtrlShift, 'Q'), kActive);
+    QCOMPARE(Register(second, 2, kCtrlShift, 'Q'), HotKeyStatus::kTaken);
+    QCOMPARE(Register(first, 3, kCtrlShift, 'Q'), HotKeyStatus::kTaken);
     first.Unregister(1);
-    QVERIFY(second.Register(2, kCtrlShift, 'Q'));
+    QCOMPARE(Register(second, 2, kCtrlShift, 'Q'), kActive);
+  }
+
+  // With the server's default keymap Ctrl+Alt+F1..F12 switch consoles: the
+  // server takes them before any grab. Told by the key's action, not its name.
+  void serverActionKeys_data() {
+    QTest::addColumn<QStringList>("keymap");
+    QTest::addColumn<uint>("modifiers");
+    QTest::addColumn<uint>("vk");
+    QTest::addColumn<int>("status");
+    const QStringList usual{"-layout", "us", "-option", ""};
+    const QStringList noServerKeys{"-layout", "us", "-option", "", "-option", "srvrkeys:none"};
+    const uint ctrlAlt = platform::kModControl | platform::kModAlt;
+    QTest::newRow("Ctrl+Alt+F12") << usual << ctrlAlt << 123u << int(HotKeyStatus::kServerAction);
+    QTest::newRow("Ctrl+Alt+F1") << usual << ctrlAlt << 112u << int(HotKeyStatus::kServerAction);
+    QTest::newRow("Ctrl+Shift+F12") << usual << kCtrlShift << 123u << int(kActive);
+    QTest::newRow("Alt+F12") << usual << uint(platform::kModAlt) << 123u << int(kActive);
+    QTest::newRow("Ctrl+Alt+F12, server keys off") << noServerKeys << ctrlAlt << 123u << int(kActive);
+    QTest::newRow("no such key") << usual << ctrlAlt << uint(VK_NO_KEY) << int(HotKeyStatus::kNoSuchKey);
+  }
+  void serverActionKeys() {
+    QFETCH(QStringList, keymap);
+    QFETCH(uint, modifiers);
+    QFETCH(uint, vk);
+    QFETCH(int, status);
+    REQUIRE_X11();
+    auto restore = qScopeGuard([] { SetKeymap({"-layout", "us", "-option", ""}); });
+    QVERIFY(SetKeymap(keymap));
+    X11GlobalHotKeys host;
+    QCOMPARE(Register(host, 1, modifiers, vk), HotKeyStatus(status));
+    host.Unregister(1);
+  }
+
+  // A letter hotkey stays on the key that carries its letter when the layout
+  // changes (Y and Z swap between us and de), and not on the one that did.
+  void followsLayoutChange() {
+    REQUIRE_X11();
+    auto restore = qScopeGuard([] { SetKeymap({"-layout", "us"}); });
+    QVERIFY(SetKeymap({"-layout", "us"}));
+    X11GlobalHotKeys host;
+    hotkey::THotKeyManager manager(host);
+    QVector<std::uint32_t> presses;
+    manager.OnHotKeyPressed = [&](std::uint32_t code, std::uint16_t) { presses.push_back(code); };
+    const std::uint32_t ctrlAltZ = 0xC000 + 'Z', marker = 0x6077;  // Ctrl+Shift+F8
+    QVERIFY(manager.RegisterHotKeyCode(ctrlAltZ) != 0);
+    QVERIFY(manager.RegisterHotKeyCode(marker) != 0);
+    for (const char* layout : {"de", "us"}) {
+      QVERIFY(SetKeymap({"-layout", layout}));
+      presses.clear();
+      // The new grab follows the keymap's change notice: press until it is there.
+      QVERIFY2(QTest::qWaitFor(
+                   [&] {
+                     OtherClient typist;  // a new connection knows the new keymap
+                     typist.Type({XK_Control_L, XK_Alt_L, XK_z});
+                     return QTest::qWaitFor([&] { return presses.contains(ctrlAltZ); }, 300);
+                   },
+                   20000),
+               layout);
+      presses.clear();
+      OtherClient typist;
+      typist.Type({XK_Control_L, XK_Alt_L, XK_y});  // the key Z had before: passes by
+      typist.Type({XK_Control_L, XK_Shift_L, XK_F8});
+      QTRY_VERIFY(presses.contains(marker));
+      QCOMPARE(presses, QVector<std::uint32_t>{marker});
+    }
   }
 };
 

@@ -7,8 +7,8 @@
 
 #include <stdexcept>
 
-#include "platform/X11Clipboard.h"
-#include "platform/X11Keyboard.h"
+#include "platform/x11/X11Clipboard.h"
+#include "platform/x11/X11Keyboard.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -155,6 +155,7 @@ class TestX11Input : public QObject {
     QVERIFY(clipboard.ChangeCount() > before);
     QCOMPARE(clipboard.Text(), QStringLiteral(" copied\n"));
     QVERIFY(!clipboard.SelectionText());
+    QVERIFY(!clipboard.FocusedProgramSelection());
     X11Keyboard keyboard;
     QVERIFY(!keyboard.AnyKeyHeld());
     keyboard.InjectKey(platform::kVirtualKeyControl, false);
@@ -251,6 +252,28 @@ class TestX11Input : public QObject {
     QCOMPARE(clipboard.Text(), QStringLiteral(" own clipboard\n"));
     QCOMPARE(clipboard.SelectionText(), std::optional<QString>(QStringLiteral("own selection")));
     QVERIFY(QGuiApplication::clipboard()->ownsClipboard());
+  }
+
+  // The primary selection counts as the focused program's only when the
+  // client that owns it has the keyboard focus.
+  void focusedProgramSelection() {
+    REQUIRE_X11();
+    X11Clipboard clipboard;
+    QLineEdit edit(QStringLiteral("look me up"));
+    edit.show();
+    edit.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&edit));
+    {
+      OtherClient other;
+      Xclip owner("primary", "elsewhere");
+      QTRY_VERIFY(other.OwnerOf("PRIMARY") != None);
+      QCOMPARE(clipboard.SelectionText(), std::optional<QString>(QStringLiteral("elsewhere")));
+      QVERIFY(!clipboard.FocusedProgramSelection());  // owned by a program without the focus
+    }
+    edit.setFocus();
+    edit.setSelection(8, 2);
+    QGuiApplication::clipboard()->setText(QStringLiteral("up"), QClipboard::Selection);
+    QTRY_COMPARE(clipboard.FocusedProgramSelection(), std::optional<QString>(QStringLiteral("up")));
   }
 
   void anyKeyHeld_data() {

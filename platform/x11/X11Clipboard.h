@@ -22,6 +22,9 @@ class X11Clipboard : public IClipboard {
   std::uint64_t ChangeCount() override;
   QString Text() override;
   std::optional<QString> SelectionText() override;
+  // The owner of the primary selection and the focused window are compared
+  // by their X client (the resource-id base of their window ids).
+  std::optional<QString> FocusedProgramSelection() override;
 
  private:
   QObject context_;  // ends the change counting with this object

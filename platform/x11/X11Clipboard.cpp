@@ -1,5 +1,5 @@
-#include "platform/X11Clipboard.h"
-#include "platform/X11Display.h"
+#include "platform/x11/X11Clipboard.h"
+#include "platform/x11/X11Display.h"
 
 // Qt before Xlib: Xlib's macros (None, Bool, KeyPress...) clash with Qt names.
 #include <QByteArray>
@@ -32,24 +32,48 @@ constexpr std::chrono::seconds kTransferLimit{5};
 // Property read per request, in 32-bit units.
 constexpr long kReadLongs = 1L << 20;
 
+// The selection's owner as the X server has it now; XCB_NONE when it has none.
+xcb_window_t OwnerOf(xcb_connection_t* connection, const char* selectionName) {
+  const auto atomCookie = xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(selectionName)),
+                                          selectionName);
+  xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(connection, atomCookie, nullptr);
+  if (!atom) return XCB_NONE;
+  xcb_get_selection_owner_reply_t* owner =
+      xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, atom->atom), nullptr);
+  std::free(atom);
+  if (!owner) return XCB_NONE;
+  const xcb_window_t window = owner->owner;
+  std::free(owner);
+  return window;
+}
+
+// The server hands every client the same mask; the bits above it name the client.
+xcb_window_t ClientOf(xcb_connection_t* connection, xcb_window_t window) {
+  return window & ~xcb_get_setup(connection)->resource_id_mask;
+}
+
 // Whether the selection's owner, as the X server has it now, is a window of
 // this program's own connection. Qt's own idea of owning it can lag behind
 // a new owner for a moment, and would then hand back our stale text.
 bool OwnedHere(const char* selectionName) {
   xcb_connection_t* connection = QtXcbConnection();
   if (!connection) return false;
-  const auto atomCookie = xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(selectionName)),
-                                          selectionName);
-  xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(connection, atomCookie, nullptr);
-  if (!atom) return false;
-  xcb_get_selection_owner_reply_t* owner =
-      xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, atom->atom), nullptr);
-  std::free(atom);
-  if (!owner) return false;
-  const xcb_window_t window = owner->owner;
-  std::free(owner);
-  const xcb_setup_t* setup = xcb_get_setup(connection);
-  return window != XCB_NONE && (window & ~setup->resource_id_mask) == setup->resource_id_base;
+  const xcb_window_t window = OwnerOf(connection, selectionName);
+  return window != XCB_NONE && ClientOf(connection, window) == xcb_get_setup(connection)->resource_id_base;
+}
+
+// Whether the selection's owner is the client whose window has the keyboard focus.
+bool OwnedByFocusedClient(const char* selectionName) {
+  xcb_connection_t* connection = QtXcbConnection();
+  if (!connection) return false;
+  xcb_get_input_focus_reply_t* focus = xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
+  if (!focus) return false;
+  const xcb_window_t focused = focus->focus;
+  std::free(focus);
+  // No window (None) or whichever is under the pointer (PointerRoot): no program to ask.
+  if (focused == XCB_NONE || focused == XCB_INPUT_FOCUS_POINTER_ROOT) return false;
+  const xcb_window_t owner = OwnerOf(connection, selectionName);
+  return owner != XCB_NONE && ClientOf(connection, owner) == ClientOf(connection, focused);
 }
 
 enum class Outcome { kText, kNoText, kNoAnswer };
@@ -253,6 +277,11 @@ std::optional<QString> X11Clipboard::SelectionText() {
     reading = ReadSelection(display, "PRIMARY");
   if (reading.outcome != Outcome::kText || reading.text.isEmpty()) return std::nullopt;
   return reading.text;
+}
+
+std::optional<QString> X11Clipboard::FocusedProgramSelection() {
+  if (!OwnedByFocusedClient("PRIMARY")) return std::nullopt;
+  return SelectionText();
 }
 
 }  // namespace platform

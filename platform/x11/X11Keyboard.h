@@ -11,7 +11,7 @@ namespace platform {
 class X11Keyboard : public IKeyboard {
  public:
   bool AnyKeyHeld() override;
-  // Codes without an X key (see X11GlobalHotKeys::KeySymOf) are ignored.
+  // Codes without an X key (see X11Keymap::KeySymOf) are ignored.
   void InjectKey(std::uint32_t virtualKey, bool up) override;
 };
 

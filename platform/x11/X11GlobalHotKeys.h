@@ -1,6 +1,5 @@
 #pragma once
 // System-wide key combinations through key grabs on the X11 root window.
-#include <cstdint>
 #include <memory>
 
 #include "platform/GlobalHotKeys.h"
@@ -8,7 +7,9 @@
 namespace platform {
 
 // Uses the display of the running Qt application; on any other platform
-// (offscreen, Wayland) every registration is refused.
+// (offscreen, Wayland) every registration is answered kUnsupported. Answers
+// come before Register returns. Grabs follow the keymap: after a change of
+// layout a combination is grabbed again on the key that now carries its symbol.
 class X11GlobalHotKeys : public IGlobalHotKeys {
  public:
   X11GlobalHotKeys();
@@ -16,11 +17,8 @@ class X11GlobalHotKeys : public IGlobalHotKeys {
   X11GlobalHotKeys(const X11GlobalHotKeys&) = delete;
   X11GlobalHotKeys& operator=(const X11GlobalHotKeys&) = delete;
 
-  bool Register(std::uint16_t id, std::uint32_t modifiers, std::uint32_t virtualKey) override;
+  void Register(const HotKeyRequest& request) override;
   void Unregister(std::uint16_t id) override;
-
-  // The X keysym of a virtual-key code, 0 when it has none.
-  static unsigned long KeySymOf(std::uint32_t virtualKey);
 
  private:
   class Impl;

@@ -1,0 +1,35 @@
+// The hotkey's work: take what is selected where the user is, look it up,
+// and bring the window to the front.
+#include <QApplication>
+#include <QLineEdit>
+#include <stdexcept>
+
+#include "app/Unit1.h"
+#include "hotkey/SelectionCapture.h"
+#include "platform/BrowserView.h"
+#include "tray/CoolTrayIcon.h"
+
+void TForm1::HotKeyManager1HotKeyPressed(std::uint32_t HotKey, std::uint16_t Index) {
+  (void)Index;
+  if (HotKey != FHotKey) return;
+  // A press while an earlier one still waits for its copy is ignored.
+  SelectionCapture1->Start([this](const platform::CapturedText& captured) {
+    RunHandler([this, &captured] { SelectionCaptured(captured); });
+  });
+}
+
+void TForm1::SelectionCaptured(const platform::CapturedText& captured) {
+  if (!captured.failure.isEmpty()) throw std::runtime_error(captured.failure.toStdString());
+  Editbox1->setText(captured.text);
+  Button1Click();
+  CoolTrayIcon1->ShowMainWindow();
+  Form1->raise();
+}
+
+std::optional<QString> TForm1::OwnSelection() const {
+  // The main window, shown, has the focus (a box of ours is not where text
+  // is selected; a window in the tray may still count as active for Qt).
+  if (!isVisible() || isMinimized() || QApplication::activeWindow() != this) return std::nullopt;
+  if (auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget())) return edit->selectedText();
+  return platform_.browser ? platform_.browser->SelectedText() : QString();
+}

@@ -1,0 +1,20 @@
+#pragma once
+// The parts of the program that differ from one desktop (X11, Wayland, none)
+// to another, made for the desktop it runs on by DesktopFactory.
+#include "platform/GlobalHotKeys.h"
+#include "platform/SelectionSource.h"
+
+namespace platform {
+
+class IDesktop {
+ public:
+  virtual ~IDesktop() = default;
+  virtual IGlobalHotKeys& HotKeys() = 0;
+  virtual ISelectionSource& Selection() = 0;
+  // Whether the desktop tells a window it has been minimized. Where it does
+  // not (xdg-shell), a window cannot go into the tray by minimizing, so the
+  // tray icon stays and a click on it shows or hides the window.
+  virtual bool MinimizeSeen() const = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,13 @@
+#include "platform/DesktopFactory.h"
+
+#include "platform/none/NoDesktop.h"
+#include "platform/x11/X11Desktop.h"
+
+namespace platform {
+
+std::unique_ptr<IDesktop> DesktopFactory::Make(const QString& platformName) {
+  if (platformName == QLatin1String("xcb")) return std::make_unique<X11Desktop>();
+  return std::make_unique<NoDesktop>();
+}
+
+}  // namespace platform

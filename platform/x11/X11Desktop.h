@@ -1,0 +1,27 @@
+#pragma once
+// The desktop layer of X11: key grabs, XTest key injection and the selections.
+#include "platform/Desktop.h"
+#include "platform/x11/X11Clipboard.h"
+#include "platform/x11/X11GlobalHotKeys.h"
+#include "platform/x11/X11Keyboard.h"
+#include "platform/x11/X11SelectionSource.h"
+
+namespace platform {
+
+class X11Desktop : public IDesktop {
+ public:
+  X11Desktop() : selection_(keyboard_, clipboard_) {}
+
+  IGlobalHotKeys& HotKeys() override { return hotkeys_; }
+  ISelectionSource& Selection() override { return selection_; }
+  // Window managers set _NET_WM_STATE_HIDDEN (or unmap) on a minimize, and Qt reports it.
+  bool MinimizeSeen() const override { return true; }
+
+ private:
+  X11GlobalHotKeys hotkeys_;
+  X11Keyboard keyboard_;
+  X11Clipboard clipboard_;
+  X11SelectionSource selection_;
+};
+
+}  // namespace platform

@@ -1,0 +1,80 @@
+#include "platform/x11/X11SelectionSource.h"
+
+#include <exception>
+#include <utility>
+
+#include "platform/Clipboard.h"
+#include "platform/Keyboard.h"
+
+namespace platform {
+namespace {
+
+constexpr int kPollMs = 5;
+
+}  // namespace
+
+X11SelectionSource::X11SelectionSource(IKeyboard& keyboard, IClipboard& clipboard)
+    : keyboard_(keyboard), clipboard_(clipboard) {
+  poll_.setInterval(kPollMs);
+  QObject::connect(&poll_, &QTimer::timeout, [this] { Poll(); });
+}
+
+bool X11SelectionSource::Start(std::function<void(const CapturedText&)> done) {
+  if (phase_ != Phase::kIdle) return false;
+  done_ = std::move(done);
+  // The focused program must see a clean Ctrl+C, not Ctrl+Alt+C: first wait
+  // until the user has let go of the hotkey.
+  phase_ = Phase::kRelease;
+  deadline_.setRemainingTime(kReleaseWaitMs);
+  poll_.start();
+  return true;
+}
+
+void X11SelectionSource::Poll() {
+  switch (phase_) {
+    case Phase::kRelease:
+      if (!keyboard_.AnyKeyHeld() || deadline_.hasExpired()) CopyOrTakeSelection();
+      return;
+    case Phase::kCopy:
+      if (clipboard_.ChangeCount() != changesBefore_) {
+        try {
+          Finish({clipboard_.Text(), {}});
+        } catch (const std::exception& failure) {
+          Finish({{}, QString::fromUtf8(failure.what())});
+        }
+      } else if (deadline_.hasExpired()) {
+        Finish({});  // nothing was copied: nothing is selected
+      }
+      return;
+    case Phase::kIdle:
+      poll_.stop();
+      return;
+  }
+}
+
+void X11SelectionSource::CopyOrTakeSelection() {
+  // A terminal would take Ctrl+C for an interrupt, and any copy would
+  // overwrite what the user had copied: what the focused program has put
+  // in the primary selection needs neither.
+  if (auto selected = clipboard_.FocusedProgramSelection(); selected && !selected->isEmpty()) {
+    Finish({*selected, {}});
+    return;
+  }
+  changesBefore_ = clipboard_.ChangeCount();
+  keyboard_.InjectKey(kVirtualKeyControl, false);
+  keyboard_.InjectKey(kVirtualKeyC, false);
+  keyboard_.InjectKey(kVirtualKeyC, true);
+  keyboard_.InjectKey(kVirtualKeyControl, true);
+  // The copy lands only once the focused program has handled the keys.
+  phase_ = Phase::kCopy;
+  deadline_.setRemainingTime(kCopyWaitMs);
+}
+
+void X11SelectionSource::Finish(const CapturedText& result) {
+  poll_.stop();
+  phase_ = Phase::kIdle;
+  const auto done = std::exchange(done_, nullptr);
+  if (done) done(result);  // may start the next capture
+}
+
+}  // namespace platform

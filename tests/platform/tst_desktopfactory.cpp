@@ -1,0 +1,48 @@
+#include <QtTest>
+
+#include "platform/DesktopFactory.h"
+
+using platform::HotKeyStatus;
+
+class TestDesktopFactory : public QObject {
+  Q_OBJECT
+
+ private slots:
+  // A platform without a layer of its own registers nothing, says so, and
+  // captures no text; the tray icon is the way to hide the window there.
+  void otherPlatformsGetNoLayer_data() {
+    QTest::addColumn<QString>("platform");
+    QTest::newRow("offscreen") << "offscreen";
+    QTest::newRow("unknown") << "something-else";
+  }
+  void otherPlatformsGetNoLayer() {
+    QFETCH(QString, platform);
+    const auto desktop = platform::DesktopFactory::Make(platform);
+    QVERIFY(!desktop->MinimizeSeen());
+    std::optional<HotKeyStatus> answer;
+    desktop->HotKeys().onRegistered = [&](std::uint16_t id, HotKeyStatus status) {
+      QCOMPARE(id, std::uint16_t(7));
+      answer = status;
+    };
+    desktop->HotKeys().Register({7, platform::kModControl, 'Q', "CTRL+Q"});
+    QCOMPARE(answer, std::optional<HotKeyStatus>(HotKeyStatus::kUnsupported));
+    std::optional<platform::CapturedText> captured;
+    QVERIFY(desktop->Selection().Start([&](const platform::CapturedText& c) { captured = c; }));
+    QVERIFY(!captured);  // never inside Start
+    QTRY_VERIFY(captured);
+    QCOMPARE(captured->text, QString());
+  }
+
+  // X11 asked for where no X display is: the layer answers, but registers nothing.
+  void x11WithoutDisplay() {
+    const auto desktop = platform::DesktopFactory::Make("xcb");
+    QVERIFY(desktop->MinimizeSeen());
+    std::optional<HotKeyStatus> answer;
+    desktop->HotKeys().onRegistered = [&](std::uint16_t, HotKeyStatus status) { answer = status; };
+    desktop->HotKeys().Register({7, platform::kModControl, 'Q', "CTRL+Q"});
+    QCOMPARE(answer, std::optional<HotKeyStatus>(HotKeyStatus::kUnsupported));
+  }
+};
+
+QTEST_MAIN(TestDesktopFactory)
+#include "tst_desktopfactory.moc"

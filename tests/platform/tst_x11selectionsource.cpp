@@ -1,0 +1,139 @@
+#include <QtTest>
+
+#include "fakes/Fakes.h"
+#include "platform/x11/X11SelectionSource.h"
+
+using platform::CapturedText;
+using platform::X11SelectionSource;
+
+namespace {
+
+const QStringList kCopyKeys = {"keys up", "17 down", "67 down", "67 up", "17 up"};
+
+// The X11 capture on a fake keyboard and clipboard: the focused program
+// copies its selection when Ctrl+C arrives as four events.
+struct Rig {
+  FakeKeyboard keyboard;
+  FakeClipboard clipboard;
+  X11SelectionSource source{keyboard, clipboard};
+  std::optional<CapturedText> answer;
+  int answers = 0;
+
+  Rig() {
+    keyboard.onCopy = [this] { clipboard.Copied(); };
+  }
+  bool Start() {
+    return source.Start([this](const CapturedText& captured) {
+      answer = captured;
+      ++answers;
+    });
+  }
+  // Starts and waits for the answer.
+  CapturedText Capture() {
+    if (!Start()) return {{}, "not started"};
+    if (!QTest::qWaitFor([this] { return answers > 0; }, 10000)) return {{}, "no answer"};
+    return *answer;
+  }
+};
+
+}  // namespace
+
+class TestX11SelectionSource : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void copyAfterRelease_data() {
+    QTest::addColumn<QString>("copied");
+    QTest::newRow("word") << "Haus";
+    QTest::newRow("blanks and a line break kept") << "  rock & roll\n ";
+    QTest::newRow("non-ASCII") << "Bär";
+  }
+  void copyAfterRelease() {
+    QFETCH(QString, copied);
+    Rig rig;
+    rig.clipboard.copies = copied;
+    rig.clipboard.lateBy = 3;    // the copy lands a few polls after the keys
+    rig.keyboard.heldPolls = 2;  // the user still holds the hotkey a moment
+    QVERIFY(rig.Start());
+    QVERIFY(rig.keyboard.events.isEmpty());  // nothing happens inside Start
+    QTRY_COMPARE(rig.answers, 1);
+    QCOMPARE(rig.keyboard.events, kCopyKeys);  // after the release, exactly four events
+    QCOMPARE(rig.answer->text, copied);
+    QVERIFY(rig.answer->failure.isEmpty());
+  }
+
+  // What the focused program has selected is taken without any key: a
+  // terminal would end its job on Ctrl+C, and the clipboard stays as it was.
+  void focusedProgramsSelectionTakenAsItIs() {
+    Rig rig;
+    rig.clipboard.selection = "Baum";
+    rig.clipboard.focusedOwnsSelection = true;
+    rig.clipboard.text = "earlier";
+    rig.clipboard.copies = "copied";
+    const CapturedText captured = rig.Capture();
+    QCOMPARE(captured.text, "Baum");
+    QCOMPARE(rig.keyboard.events, QStringList({"keys up"}));
+    QCOMPARE(rig.clipboard.reads, 0);
+  }
+
+  // Nothing copied: no text, whatever the clipboard held from before or
+  // another program has selected.
+  void nothingCopiedIsNoText_data() {
+    QTest::addColumn<QVariant>("selection");
+    QTest::addColumn<bool>("focusedOwns");
+    QTest::newRow("no selection") << QVariant() << false;
+    QTest::newRow("selection of another program") << QVariant("Baum") << false;
+    QTest::newRow("empty selection of the focused program") << QVariant("") << true;
+  }
+  void nothingCopiedIsNoText() {
+    QFETCH(QVariant, selection);
+    QFETCH(bool, focusedOwns);
+    Rig rig;
+    rig.clipboard.text = "S3cret-Passw0rd!";
+    if (selection.isValid()) rig.clipboard.selection = selection.toString();
+    rig.clipboard.focusedOwnsSelection = focusedOwns;
+    const CapturedText captured = rig.Capture();
+    QCOMPARE(captured.text, QString());
+    QVERIFY(captured.failure.isEmpty());
+    QCOMPARE(rig.keyboard.events, kCopyKeys);
+    QCOMPARE(rig.clipboard.reads, 0);
+  }
+
+  void unreadableClipboardIsAFailure() {
+    Rig rig;
+    rig.clipboard.copies = "Haus";
+    rig.clipboard.unreadable = true;
+    const CapturedText captured = rig.Capture();
+    QCOMPARE(captured.failure, "Cannot open clipboard");
+    QCOMPARE(captured.text, QString());
+    rig.clipboard.unreadable = false;  // the next capture works again
+    rig.answers = 0;
+    QCOMPARE(rig.Capture().text, "Haus");
+  }
+
+  void startWhileUnderWayRefused() {
+    Rig rig;
+    rig.clipboard.copies = "Haus";
+    rig.clipboard.lateBy = 5;
+    QVERIFY(rig.Start());
+    QVERIFY(!rig.Start());
+    QTRY_COMPARE(rig.answers, 1);
+    QCOMPARE(rig.keyboard.events, kCopyKeys);
+    QVERIFY(rig.Start());  // free again after the answer
+    QTRY_COMPARE(rig.answers, 2);
+  }
+
+  void keyHeldTooLongStillCopies() {
+    Rig rig;
+    rig.clipboard.copies = "Haus";
+    rig.keyboard.heldPolls = 1 << 30;  // a key stuck down
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(rig.Capture().text, "Haus");
+    // Measured in elapsed time, not in polls: at least the release wait passed.
+    QVERIFY(timer.elapsed() >= X11SelectionSource::kReleaseWaitMs);
+  }
+};
+
+QTEST_MAIN(TestX11SelectionSource)
+#include "tst_x11selectionsource.moc"
