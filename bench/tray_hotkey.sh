@@ -33,7 +33,7 @@ start_program() {
   rm -rf "$PROGRAM_DIR"
   mkdir -p "$PROGRAM_DIR"
   cp "$BUILD/quorvel" "$BUILD/quorvel_webview.so" "$PROGRAM_DIR/"
-  printf 'CTRL+ALT+F12\r\n' >"$PROGRAM_DIR/hotkey.txt"
+  printf 'CTRL+SHIFT+F12\r\n' >"$PROGRAM_DIR/hotkey.txt"
   QTWEBENGINE_CHROMIUM_FLAGS="$flags" start_measured "$PROGRAM_DIR/quorvel"
   PROGRAM_PID=$MEASURED_PID PROGRAM_WINDOW=$WINDOW  # for the desktop helpers
   local title
@@ -72,22 +72,22 @@ stop_source() {
   SOURCE_PID=""
 }
 
-# hotkey WORD: Ctrl+Alt+F12 through XTest; sets HOTKEY_PRESS, HOTKEY_REQUEST and
+# hotkey WORD: Ctrl+Shift+F12 through XTest; sets HOTKEY_PRESS, HOTKEY_REQUEST and
 # HOTKEY_MS, press to the request for WORD.
 hotkey() {
   local press
-  HOTKEY_PRESS=$("$PY" "$BENCH_DIR/xbench.py" key Control_L+Alt_L+F12) || fail "could not press the hotkey"
+  HOTKEY_PRESS=$("$PY" "$BENCH_DIR/xbench.py" key Control_L+Shift_L+F12) || fail "could not press the hotkey"
   press=$HOTKEY_PRESS
   e2e_wait_for 30 has_request "search=$1" "$press" || fail "no request for '$1' within 30 s of the hotkey"
   HOTKEY_REQUEST=$(request_time "search=$1" "$press")
   HOTKEY_MS=$(ms "$press" "$HOTKEY_REQUEST")
 }
 
-echo "Program: $BUILD/quorvel, $RUNS runs, display $DISPLAY (Xvfb + openbox + trayer), hotkey CTRL+ALT+F12"
+echo "Program: $BUILD/quorvel, $RUNS runs, display $DISPLAY (Xvfb + openbox + trayer), hotkey CTRL+SHIFT+F12"
 echo "PSS: sum of Pss in smaps_rollup over the program and all its descendants, 3 s after"
 echo "the page's load event, after the window went into the tray, and after it came back."
 echo "Restore: left button pressed on the tray icon through XTest to the MapNotify that"
-echo "makes the window viewable. Hotkey: Ctrl+Alt+F12 pressed through XTest to the request"
+echo "makes the window viewable. Hotkey: Ctrl+Shift+F12 pressed through XTest to the request"
 echo "line read by the local HTTPS server, a fresh focused selection source each time."
 echo
 

@@ -60,8 +60,8 @@ e2e_start_display() {
   n=$(head -1 "$E2E_DIR/display")
   export DISPLAY=":$n"
   e2e_wait_for 10 xdpyinfo || { echo "Xvfb did not start"; exit 1; }
-  # The default keymap turns Ctrl+Alt+F1..F12 into console switches.
-  setxkbmap -layout us -option srvrkeys:none
+  # The keymap every X session starts with, console switches included.
+  setxkbmap -layout us -option ""
   # Letters beyond the US layout get keys of their own, so that typing them
   # does not depend on xdotool changing the keymap mid-typing.
   xmodmap -e 'keycode 252 = adiaeresis Adiaeresis' -e 'keycode 253 = odiaeresis Odiaeresis' \
@@ -88,10 +88,14 @@ e2e_start_server() {
   SERVER_PORT=$(cat "$E2E_DIR/port")
 }
 
-# e2e_start_program [ARGS...]: the real program, run from a folder of its own so
+# The hotkey the program ships with, and the same keys as xdotool names them.
+SHIPPED_HOTKEY=$(head -1 "$E2E_SOURCE/../../assets/hotkey.txt" | tr -d '\r')
+SHIPPED_HOTKEY_KEYS=$(echo "$SHIPPED_HOTKEY" | sed 's/CTRL/ctrl/; s/SHIFT/shift/; s/ALT/alt/; s/WIN/super/')
+
+# e2e_launch_program [ARGS...]: the real program, run from a folder of its own so
 # that its hotkey.txt is the test's (HOTKEY_FILE_TEXT, when set, is written
-# there first), its web view sent to the local server.
-e2e_start_program() {
+# there first), its web view sent to the local server. Returns at once.
+e2e_launch_program() {
   local flags="--host-resolver-rules=\"MAP * 127.0.0.1:$SERVER_PORT\" --ignore-certificate-errors"
   PROGRAM_DIR="$E2E_DIR/program"
   mkdir -p "$PROGRAM_DIR"
@@ -100,6 +104,11 @@ e2e_start_program() {
   if [ "$(id -u)" -eq 0 ]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi
   QTWEBENGINE_CHROMIUM_FLAGS="$flags" e2e_spawn program "$PROGRAM_DIR/quorvel" "$@"
   PROGRAM_PID=$LAST_PID
+}
+
+# e2e_start_program [ARGS...]: launched as above, and waited for until its window shows.
+e2e_start_program() {
+  e2e_launch_program "$@"
   e2e_wait_for 20 program_window || { echo "the program's window did not appear"; cat "$E2E_DIR/program.log"; exit 1; }
   PROGRAM_WINDOW=$(program_window)
 }
@@ -124,13 +133,15 @@ active_is_program() {
   [ "$(xdotool getactivewindow 2>/dev/null)" = "$(program_window)" ]
 }
 
-# program_centred WIDTH: the client area is WIDTH wide and the frame sits in the screen's centre.
+# program_centred WIDTH: the client area is WIDTH wide and the frame sits in the
+# screen's centre: as much free space left as right, above as below (within a pixel).
 program_centred() {
   local X Y WIDTH HEIGHT SCREEN WINDOW fl fr ft fb
   eval "$(xdotool getwindowgeometry --shell "$PROGRAM_WINDOW")"
   read -r fl fr ft fb <<<"$(xprop -id "$PROGRAM_WINDOW" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')"
-  [ "$WIDTH" = "$1" ] && [ $((X - fl)) -eq $(((1280 - WIDTH - fl - fr) / 2)) ] &&
-    [ $((Y - ft)) -eq $(((1024 - HEIGHT - ft - fb) / 2)) ]
+  local left=$((X - fl)) right=$((1280 - X - WIDTH - fr)) top=$((Y - ft)) bottom=$((1024 - Y - HEIGHT - fb))
+  [ "$WIDTH" = "$1" ] && [ $((left - right)) -ge -1 ] && [ $((left - right)) -le 1 ] &&
+    [ $((top - bottom)) -ge -1 ] && [ $((top - bottom)) -le 1 ]
 }
 
 # The program's icons embedded in the notification area (windows named after the program).

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# The hotkey in another program: its selected word is looked up and the
-# program comes to the front, also out of the tray.
+# The hotkey the program ships with, on a desktop with the keymap every X
+# session starts with, in another program: its selected word is looked up
+# and the program comes to the front, also out of the tray.
 E2E_SOURCE=$(cd "$(dirname "$0")" && pwd)
 source "$E2E_SOURCE/desktop.sh"
 
 e2e_start_display
 e2e_start_tray
 e2e_start_server
-HOTKEY_FILE_TEXT="CTRL+ALT+F12" e2e_start_program
+HOTKEY_FILE_TEXT="$SHIPPED_HOTKEY" e2e_start_program
 
 # start_source TEXT: the other program, focused, with TEXT selected.
 start_source() {
@@ -28,7 +29,7 @@ xdotool windowminimize "$PROGRAM_WINDOW"
 e2e_wait_for 5 sh -c '! xwininfo -id '"$PROGRAM_WINDOW"' | grep -q IsViewable'
 e2e_spawn clipboard sh -c 'printf "" | xclip -quiet -selection clipboard'
 sleep 0.3
-xdotool key ctrl+alt+F12
+xdotool key "$SHIPPED_HOTKEY_KEYS"
 # The box is captioned with the program's name, as is its tray icon.
 box_window() {
   xdotool search --onlyvisible --pid "$PROGRAM_PID" --name '^quorvel$' | grep -vx "$(($(tray_icon_window)))" | head -1 | grep .
@@ -39,7 +40,7 @@ check "after the question the window comes back" e2e_wait_for 5 in_front
 check "and the program still runs" kill -0 "$PROGRAM_PID"
 
 start_source "Haus"
-xdotool key ctrl+alt+F12
+xdotool key "$SHIPPED_HOTKEY_KEYS"
 check "hotkey: the selected word is looked up" wait_for_request $'GET /?search=Haus HTTP/1.1\tdict.leo.org'
 check "the program comes to the front" e2e_wait_for 5 in_front
 check "the text box holds the word" [ "$(edit_text)" = "Haus" ]
@@ -47,7 +48,7 @@ check "the text box holds the word" [ "$(edit_text)" = "Haus" ]
 xdotool windowminimize "$PROGRAM_WINDOW"
 e2e_wait_for 5 sh -c '! xwininfo -id '"$PROGRAM_WINDOW"' | grep -q IsViewable'
 start_source "Bär Straße"
-xdotool key ctrl+alt+F12
+xdotool key "$SHIPPED_HOTKEY_KEYS"
 check "from the tray: a non-ASCII selection is looked up" \
   wait_for_request $'GET /?search=B%C3%A4r%20Stra%C3%9Fe HTTP/1.1\tdict.leo.org'
 check "the program comes back out of the tray, in front" e2e_wait_for 5 in_front

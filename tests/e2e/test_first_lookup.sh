@@ -22,11 +22,11 @@ sleep 1.5
 xdotool mousemove --window "$PROGRAM_WINDOW" 549 36 click 1
 check "Home opens the home page" wait_for_request $'GET / HTTP/1.1\tquorvel.org'
 
-# Back returns to the result page.
+# Back returns to the result page: with the test server's certificate the
+# engine keeps no copy, so the page is asked for again.
 sleep 1.5
 xdotool mousemove --window "$PROGRAM_WINDOW" 125 20 click 1
-sleep 1
-check "program still runs after Back" kill -0 "$PROGRAM_PID"
+check "Back returns to the result page" e2e_wait_for 20 sh -c "[ \$(grep -cF 'GET /?search=AT%26T%20B%C3%A4r ' '$SERVER_LOG') -ge 2 ]"
 
 xdotool windowactivate --sync "$PROGRAM_WINDOW" key alt+c
 if e2e_wait_for 10 sh -c "! kill -0 $PROGRAM_PID"; then

@@ -1,4 +1,5 @@
 #include <QComboBox>
+#include <cstdlib>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -19,15 +20,19 @@ QStringList Labels(TRadioGroup* group) {
   return {group->ItemText(0), group->ItemText(1), group->ItemText(2)};
 }
 
-QPoint CentredPosition(const QWidget& window) {
+// Centred on its screen: the free space on either side equal within a
+// pixel; a window larger than the screen starts at its edge.
+bool Centred(const QWidget& window) {
   const QRect screen = window.screen()->geometry();
-  const QSize outer = window.frameGeometry().size();
-  return {std::max(0, (screen.width() - outer.width()) / 2), std::max(0, (screen.height() - outer.height()) / 2)};
+  const QRect frame = window.frameGeometry();
+  auto even = [](int before, int after) { return before < 0 || after < 0 ? before == 0 : std::abs(before - after) <= 1; };
+  return even(frame.left() - screen.left(), screen.right() - frame.right()) &&
+         even(frame.top() - screen.top(), screen.bottom() - frame.bottom());
 }
 
 }  // namespace
 
-class TestSelection : public QObject {
+class TestServiceChoice : public QObject {
   Q_OBJECT
 
  private slots:
@@ -70,7 +75,7 @@ class TestSelection : public QObject {
     QCOMPARE(Labels(form.RadioGroup1), QStringList({"English to german", "German to English", "Auto"}));
     QVERIFY(!form.ComboBox1->isVisible());
     QCOMPARE(form.width(), 855);
-    QTRY_COMPARE(form.frameGeometry().topLeft(), CentredPosition(form));
+    QTRY_VERIFY(Centred(form));
 
     // Back to the first service: the list returns with its choice, the window stays, labels stay.
     const QPoint centred = form.pos();
@@ -126,7 +131,7 @@ class TestSelection : public QObject {
     rig.form->ShowAtStart();
     QVERIFY(QTest::qWaitForWindowExposed(rig.form.get()));
     QCOMPARE(rig.form->width(), 855);
-    QTRY_COMPARE(rig.form->frameGeometry().topLeft(), CentredPosition(*rig.form));
+    QTRY_VERIFY(Centred(*rig.form));
   }
 
   void translateFollowsTheChoice_data() {
@@ -162,5 +167,5 @@ class TestSelection : public QObject {
   }
 };
 
-QTEST_MAIN(TestSelection)
-#include "tst_selection.moc"
+QTEST_MAIN(TestServiceChoice)
+#include "tst_servicechoice.moc"
