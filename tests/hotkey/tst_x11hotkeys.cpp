@@ -67,6 +67,26 @@ class OtherClient {
       XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, *it), False, CurrentTime);
     XSync(display_, False);
   }
+  // Moves every key of one modifier to another (Alt from Mod1 to Mod3, as
+  // some keymaps have it); returns what to restore.
+  XModifierKeymap* MoveModifier(int from, int to) {
+    XModifierKeymap* saved = XGetModifierMapping(display_);
+    XModifierKeymap* moved = XGetModifierMapping(display_);
+    for (int k = 0; k < saved->max_keypermod; ++k) {
+      const KeyCode code = saved->modifiermap[from * saved->max_keypermod + k];
+      if (!code) continue;
+      moved = XDeleteModifiermapEntry(moved, code, from);
+      moved = XInsertModifiermapEntry(moved, code, to);
+    }
+    SetModifiers(moved);
+    XFreeModifiermap(moved);
+    return saved;
+  }
+  void SetModifiers(XModifierKeymap* map) {
+    // Refused as busy while a modifier key is down; none is for long here.
+    for (int tries = 0; tries < 100 && XSetModifierMapping(display_, map) == MappingBusy; ++tries) QTest::qWait(20);
+    XSync(display_, False);
+  }
   unsigned ModifierState() {
     Window root, child;
     int x, y, wx, wy;
@@ -274,6 +294,25 @@ class TestX11GlobalHotKeys : public QObject {
     X11GlobalHotKeys host;
     QCOMPARE(Register(host, 1, modifiers, vk), HotKeyStatus(status));
     host.Unregister(1);
+  }
+
+  // Alt is whichever modifier the modifier map gives its keys, not always Mod1.
+  void altFromModifierMap() {
+    REQUIRE_X11();
+    OtherClient other;
+    XModifierKeymap* saved = other.MoveModifier(Mod1MapIndex, Mod3MapIndex);
+    auto restore = qScopeGuard([&] {
+      other.SetModifiers(saved);
+      XFreeModifiermap(saved);
+    });
+    X11GlobalHotKeys host;
+    hotkey::THotKeyManager manager(host);
+    QVector<std::uint32_t> presses;
+    manager.OnHotKeyPressed = [&](std::uint32_t code, std::uint16_t) { presses.push_back(code); };
+    QVERIFY(manager.RegisterHotKeyCode(0x8074) != 0);  // Alt+F5
+    other.Type({XK_Alt_L, XK_F5});
+    QCOMPARE(other.ModifierState(), 0u);
+    QTRY_COMPARE(presses, QVector<std::uint32_t>{0x8074u});
   }
 
   // A letter hotkey stays on the key that carries its letter when the layout
