@@ -78,4 +78,31 @@ asked() { xdotool search --onlyvisible --pid "$PROGRAM_PID" --name '^quorvel$' |
 check "nothing selected: the empty-text question is asked" e2e_wait_for 10 asked
 check "nothing selected: the old clipboard is not looked up" [ "$(tail -n +$((before + 1)) "$SERVER_LOG" | grep -c 'search=')" -eq 0 ]
 check "the program still runs" kill -0 "$PROGRAM_PID"
+kill "$PROGRAM_PID"; wait "$PROGRAM_PID" 2>/dev/null
+
+# A letter hotkey after the layout changes (Y and Z swap between us and de):
+# it fires on the key that carries Z now.
+HOTKEY_FILE_TEXT="CTRL+ALT+Z" e2e_start_program
+start_source() {
+  kill "$SOURCE_PID" 2>/dev/null
+  e2e_spawn source "$QUORVEL_DIR/tests/selection_source" "$1"
+  SOURCE_PID=$LAST_PID
+  e2e_wait_for 10 sh -c "xdotool search --onlyvisible --pid $SOURCE_PID --name 'selection source'" || return 1
+  xdotool windowactivate --sync "$(xdotool search --onlyvisible --pid "$SOURCE_PID" --name 'selection source' | head -1)"
+}
+# press_until_request WORD: the keymap's change reaches the program a moment
+# after setxkbmap returns, so the hotkey is pressed until the lookup comes.
+press_until_request() {
+  local deadline=$((SECONDS + 20))
+  until grep -qF "GET /?search=$1 " "$SERVER_LOG"; do
+    [ "$SECONDS" -ge "$deadline" ] && return 1
+    xdotool key ctrl+alt+z
+    sleep 0.5
+  done
+}
+for layout in de us; do
+  setxkbmap -layout "$layout"
+  start_source "Maus$layout"
+  check "layout $layout: the letter hotkey fires on its letter" press_until_request "Maus$layout"
+done
 e2e_finish
