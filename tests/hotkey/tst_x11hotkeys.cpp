@@ -281,6 +281,10 @@ class TestX11GlobalHotKeys : public QObject {
     QTest::newRow("Ctrl+Shift+F12") << usual << kCtrlShift << 123u << int(kActive);
     QTest::newRow("Alt+F12") << usual << uint(platform::kModAlt) << 123u << int(kActive);
     QTest::newRow("Ctrl+Alt+F12, server keys off") << noServerKeys << ctrlAlt << 123u << int(kActive);
+    QTest::newRow("Ctrl+Alt+Backspace ends the server")
+        << QStringList{"-layout", "us", "-option", "", "-option", "terminate:ctrl_alt_bksp"} << ctrlAlt << 8u
+        << int(HotKeyStatus::kServerAction);
+    QTest::newRow("Ctrl+Alt+Backspace, by default") << usual << ctrlAlt << 8u << int(kActive);
     QTest::newRow("no such key") << usual << ctrlAlt << uint(VK_NO_KEY) << int(HotKeyStatus::kNoSuchKey);
   }
   void serverActionKeys() {
