@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <limits>
 
 #include "app/AppText.h"
 #include "app/Centering.h"
@@ -29,6 +30,8 @@ namespace {
 constexpr int kClientWidth = 809;
 constexpr int kClientHeight = 544;
 constexpr int kPanelHeight = 137;
+// Qt cuts an edit box's text at 32,767 characters unless told otherwise.
+constexpr int kNoLengthLimit = std::numeric_limits<int>::max();
 
 QPushButton* MakeButton(const char* caption, QWidget* parent, int left, int top, int width, int height) {
   auto* button = new QPushButton(QString::fromUtf8(caption), parent);
@@ -104,6 +107,11 @@ void TForm1::BuildControls() {
                        QStringLiteral("italian-> german or german -> italian"),
                        QStringLiteral("chinese-> german or german -> chinese")});
   ComboBox1->setCurrentIndex(0);
+  // The Spanish pair is some 10 px wider than the list's text room in the
+  // metric-alike face at 11 px; the same face one pixel smaller fits every pair.
+  QFont pairFont = font;
+  pairFont.setPixelSize(10);
+  ComboBox1->setFont(pairFont);
   RadioGroup1 = new TRadioGroup(QStringLiteral("Tr&anslate from"),
                                 {QStringLiteral("English to german"), QStringLiteral("German to English"),
                                  QStringLiteral("Auto")},
@@ -112,6 +120,7 @@ void TForm1::BuildControls() {
   RadioGroup1->SetItemIndex(2);
   Editbox1 = new QLineEdit(Panel1);
   Editbox1->setGeometry(112, 40, 217, 21);
+  Editbox1->setMaxLength(kNoLengthLimit);
   Label1 = new QLabel(QStringLiteral("T&ext to translate:"), Panel1);
   Label1->setBuddy(Editbox1);
   Label1->move(28, 44);
@@ -129,6 +138,7 @@ void TForm1::BuildControls() {
   cbb1->setCurrentIndex(0);
   edt1 = new QLineEdit(Panel1);
   edt1->setGeometry(352, 104, 161, 21);
+  edt1->setMaxLength(kNoLengthLimit);
 
   const QList<QWidget*> tabOrder = {Button1, ComboBox1, RadioGroup1, Editbox1, Button2, Button3,
                                     Button4, Button5,   Button6,     Button7,  cbb1,    edt1};
@@ -161,10 +171,11 @@ void TForm1::closeEvent(QCloseEvent* event) {
   if (event->isAccepted() && platform_.terminate) platform_.terminate();
 }
 
-// Enter presses the default button unless a button has the focus.
+// Enter presses the default button unless a button has the focus. The
+// keypad's Enter carries the keypad flag and counts as plain Enter.
 void TForm1::keyPressEvent(QKeyEvent* event) {
   const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-  if (enter && event->modifiers() == Qt::NoModifier) {
+  if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
     Button1->click();
     return;
   }

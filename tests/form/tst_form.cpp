@@ -4,6 +4,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionGroupBox>
 #include <QtTest>
 #include <memory>
 
@@ -52,6 +55,65 @@ class TestForm : public QObject {
     QWidget* control = Control(*rig.form, name);
     QCOMPARE(control->geometry(), geometry);
     QCOMPARE(Caption(control), caption);
+  }
+
+  // Every caption and item shows whole: its width in the control's font is
+  // less than the room the control gives it.
+  void textsFit() {
+    Rig rig;
+    TForm1& form = *rig.form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    struct Text {
+      QString what;
+      QWidget* control;
+      QString text;
+      int room;
+    };
+    QList<Text> texts;
+    for (QPushButton* button : form.Panel1->findChildren<QPushButton*>()) {
+      QStyleOptionButton option;
+      option.initFrom(button);
+      option.text = button->text();
+      texts.append({button->text(), button, button->text(),
+                    button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button).width()});
+    }
+    for (QComboBox* combo : {form.ComboBox1, form.cbb1}) {
+      QStyleOptionComboBox option;
+      option.initFrom(combo);
+      const int room =
+          combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo).width();
+      for (int i = 0; i < combo->count(); ++i) texts.append({combo->itemText(i), combo, combo->itemText(i), room});
+    }
+    // The direction items, as each language pair names them.
+    for (int pair = 0; pair < form.ComboBox1->count(); ++pair) {
+      form.ComboBox1->setCurrentIndex(pair);
+      form.ComboBox1Change();
+      for (int i = 0; i < form.RadioGroup1->Count(); ++i) {
+        QRadioButton* item = form.RadioGroup1->Item(i);
+        QStyleOptionButton option;
+        option.initFrom(item);
+        option.text = item->text();
+        texts.append({item->text(), item, item->text(),
+                      item->style()->subElementRect(QStyle::SE_RadioButtonContents, &option, item).width()});
+      }
+    }
+    QStyleOptionGroupBox groupOption;
+    groupOption.initFrom(form.RadioGroup1);
+    const int titleLeft = form.RadioGroup1->style()
+                              ->subControlRect(QStyle::CC_GroupBox, &groupOption, QStyle::SC_GroupBoxLabel,
+                                               form.RadioGroup1)
+                              .left();
+    texts.append({"group caption", form.RadioGroup1, form.RadioGroup1->title(),
+                  form.RadioGroup1->width() - 2 * titleLeft});
+    // The label ends before its edit box begins.
+    texts.append({"Label1", form.Label1, form.Label1->text(), form.Editbox1->x() - form.Label1->x()});
+    QStringList cut;
+    for (const Text& t : texts) {
+      const int width = t.control->fontMetrics().size(Qt::TextShowMnemonic, t.text).width();
+      if (width >= t.room) cut << QString("%1: %2 >= %3").arg(t.what).arg(width).arg(t.room);
+    }
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join("; ")));
   }
 
   void windowAndLists() {
@@ -112,6 +174,48 @@ class TestForm : public QObject {
     QTest::keyClick(form.Button1, Qt::Key_Tab);
     QTest::keyClick(form.ComboBox1, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), form.RadioGroup1->Item(1));
+  }
+
+  // Both Enter keys act alike: in an edit box they press the default
+  // button, on a focused button they press that button.
+  void enterKeys_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("call");
+    const QString lookup = "Navigate https://dict.leo.org/?search=Haus";
+    const int none = Qt::NoModifier, keypad = Qt::KeypadModifier;
+    QTest::newRow("Return in Editbox1") << "Editbox1" << int(Qt::Key_Return) << none << lookup;
+    QTest::newRow("keypad Enter in Editbox1") << "Editbox1" << int(Qt::Key_Enter) << keypad << lookup;
+    QTest::newRow("Return in edt1") << "edt1" << int(Qt::Key_Return) << none << lookup;
+    QTest::newRow("keypad Enter in edt1") << "edt1" << int(Qt::Key_Enter) << keypad << lookup;
+    QTest::newRow("Return on Button5") << "Button5" << int(Qt::Key_Return) << none << "Refresh";
+    QTest::newRow("keypad Enter on Button5") << "Button5" << int(Qt::Key_Enter) << keypad << "Refresh";
+    QTest::newRow("keypad Enter on Button1") << "Button1" << int(Qt::Key_Enter) << keypad << lookup;
+  }
+  void enterKeys() {
+    QFETCH(QString, control);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, call);
+    Rig rig;
+    rig.form->show();
+    QVERIFY(QTest::qWaitForWindowActive(rig.form.get()));
+    rig.form->Editbox1->setText("Haus");
+    QWidget* target = Control(*rig.form, control);
+    target->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), target);
+    QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(rig.browser.calls, QStringList({call}));
+  }
+
+  void editBoxesHaveNoLengthLimit() {
+    Rig rig;
+    const QString text(40000, QChar('a'));
+    for (QLineEdit* edit : {rig.form->Editbox1, rig.form->edt1}) {
+      edit->setText(text);
+      QCOMPARE(edit->text().size(), text.size());
+    }
   }
 
   void enterAndAccessKeys() {
