@@ -49,7 +49,6 @@ void TForm1::RunHandler(const std::function<void()>& handler) {
 
 void TForm1::ShowErrorBox(const QString& message) {
   const std::string text = app::ErrorBoxText(message.toStdString());
-  // No owner: the box is modal to every window of the program.
-  platform_.boxes->Show(nullptr, QString::fromStdString(text), platform_.applicationTitle,
+  platform_.boxes->Show(this, QString::fromStdString(text), platform_.applicationTitle,
                         platform::BoxIcon::Error);
 }

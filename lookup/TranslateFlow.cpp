@@ -23,7 +23,7 @@ void ThrowOnFailure(const platform::BrowserResult& result) {
 
 void TForm1::Button1Click() {
   if (Editbox1->text().isEmpty()) {
-    platform_.boxes->Show(nullptr, QStringLiteral("Insert a text to translation"), platform_.applicationTitle,
+    platform_.boxes->Show(this, QStringLiteral("Insert a text to translation"), platform_.applicationTitle,
                           platform::BoxIcon::None);
     return;
   }

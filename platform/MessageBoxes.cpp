@@ -1,8 +1,30 @@
 #include "platform/MessageBoxes.h"
 
+#include <QFontMetrics>
+#include <QLabel>
 #include <QMessageBox>
+#include <QScreen>
+#include <QTimer>
+#include <algorithm>
 
 namespace platform {
+namespace {
+
+// QMessageBox wraps text wider than 500 pixels; a box's lines are meant to
+// show whole, so its label is given room for the widest of them (up to three
+// quarters of the screen, beyond which wrapping is the lesser evil).
+void KeepLinesWhole(QMessageBox& box, const QString& text) {
+  auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+  if (!label) return;
+  const QFontMetrics metrics(label->font());
+  int widest = 0;
+  for (const QString& line : text.split(QLatin1Char('\n'))) widest = std::max(widest, metrics.horizontalAdvance(line));
+  const QScreen* screen = box.screen();
+  const int most = screen ? screen->availableGeometry().width() * 3 / 4 : widest;
+  label->setMinimumWidth(std::min(widest + label->margin() * 2 + 2, most));
+}
+
+}  // namespace
 
 void QtMessageBoxes::Show(QWidget* owner, const QString& text, const QString& caption, BoxIcon icon) {
   const auto qtIcon = icon == BoxIcon::Information ? QMessageBox::Information
@@ -11,9 +33,22 @@ void QtMessageBoxes::Show(QWidget* owner, const QString& text, const QString& ca
   // CR LF is the stored line break; the box wants plain LF.
   QString shown = text;
   shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-  QMessageBox box(qtIcon, caption, shown, QMessageBox::Ok, owner);
-  box.setWindowModality(owner ? Qt::WindowModal : Qt::ApplicationModal);
+  // A window in the tray or not yet shown cannot hold a box: the window
+  // manager would keep the box hidden with it.
+  QWidget* window = owner ? owner->window() : nullptr;
+  const bool onScreen = window && window->isVisible() && !window->isMinimized();
+  QMessageBox box(qtIcon, caption, shown, QMessageBox::Ok, onScreen ? window : nullptr);
+  box.setWindowModality(Qt::ApplicationModal);
   box.setTextFormat(Qt::PlainText);
+  if (window) box.setFont(window->font());
+  KeepLinesWhole(box, shown);
+  if (!onScreen) {
+    // Standing alone, it comes to the front once it is mapped.
+    QTimer::singleShot(0, &box, [&box] {
+      box.raise();
+      box.activateWindow();
+    });
+  }
   box.exec();
 }
 

@@ -316,7 +316,7 @@ class TestForm : public QObject {
     QCOMPARE(rig.boxes.shown[0].text, shown);
     QCOMPARE(rig.boxes.shown[0].caption, "quorvel");
     QCOMPARE(rig.boxes.shown[0].icon, platform::BoxIcon::Error);
-    QCOMPARE(rig.boxes.shown[0].owner, nullptr);  // modal to every window
+    QCOMPARE(rig.boxes.shown[0].owner, rig.form.get());
     // The program goes on: the next handler runs as usual.
     rig.browser.next = platform::BrowserResult::Success();
     rig.form->Button1->click();
