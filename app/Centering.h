@@ -1,13 +1,19 @@
 #pragma once
 // Centres a top-level window, frame included, on its screen.
+#include <QMargins>
+
 class QWidget;
 
 namespace app {
 
-// Before the window is shown this only places it; once shown, the position is
-// corrected until the frame the window manager drew sits in the centre:
-// window managers differ in whether a requested position means the frame or
-// the client area, and the frame is known only after it was drawn.
-void CenterOnScreen(QWidget* window);
+// Places the window's client area so that a frame of these margins around it
+// sits in the centre of the window's screen (halved toward zero, never off
+// the top or left edge). The client area is placed rather than the frame:
+// window managers agree on where a client goes, not always on a frame.
+void CenterOnScreen(QWidget* window, const QMargins& frame);
+
+// The frame drawn around the window as far as it is known (none before the
+// window manager has told).
+QMargins FrameOf(const QWidget* window);
 
 }  // namespace app

@@ -7,6 +7,7 @@
 
 namespace platform {
 class IBrowserView;
+class IFrameExtents;
 class IGlobalHotKeys;
 class IMessageBoxes;
 class ISelectionSource;
@@ -20,6 +21,7 @@ struct FormPlatform {
   platform::ITrayIcon* tray = nullptr;
   platform::ISelectionSource* selection = nullptr;
   bool minimizeSeen = true;  // the desktop tells a window it is minimized (see IDesktop)
+  platform::IFrameExtents* frames = nullptr;  // none: the frame is learnt once shown
   QStringList arguments;     // the program's own arguments, without its name
   QString executableDir;     // where hotkey.txt lives
   QString applicationTitle;  // caption of the simple and the error box

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
 #include <limits>
@@ -21,6 +22,7 @@
 #include "tray/CoolTrayIcon.h"
 #include "lookup/LookupAddress.h"
 #include "platform/BrowserView.h"
+#include "platform/FrameExtents.h"
 #include "platform/MessageBoxes.h"
 
 TForm1* Form1 = nullptr;
@@ -30,6 +32,10 @@ namespace {
 constexpr int kClientWidth = 809;
 constexpr int kClientHeight = 544;
 constexpr int kPanelHeight = 137;
+// How long the start waits for the window manager to tell the frame.
+constexpr int kFrameAnswerMs = 300;
+constexpr int kFramePollMs = 10;
+constexpr int kFrameGiveUpMs = 2000;
 // Qt cuts an edit box's text at 32,767 characters unless told otherwise.
 constexpr int kNoLengthLimit = std::numeric_limits<int>::max();
 
@@ -148,21 +154,32 @@ void TForm1::BuildControls() {
   if (platform_.browser) platform_.browser->AttachHost(mzGecko);
 }
 
+// Placed before it is first mapped, so that it never moves in sight: the
+// window manager tells the frame it will draw before the window is shown.
+// Where it does not answer in time, the frame is known once the window is
+// shown, and the window is placed once more.
 void TForm1::ShowAtStart() {
-  CenterOnScreen();
+  winId();
+  const std::optional<QMargins> frame =
+      platform_.frames ? platform_.frames->Request(windowHandle(), kFrameAnswerMs) : std::nullopt;
+  app::CenterOnScreen(this, frame.value_or(app::FrameOf(this)));
   show();
+  if (!frame) CenterOnceFramed();
 }
 
-void TForm1::CenterOnScreen() { app::CenterOnScreen(this); }
-
-void TForm1::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  // The frame is known only once the window manager has drawn it: centre
-  // once more, with the frame, on the first showing.
-  if (centredWithFrame_) return;
-  centredWithFrame_ = true;
-  CenterOnScreen();
+void TForm1::CenterOnceFramed() {
+  auto* poll = new QTimer(this);
+  poll->setInterval(kFramePollMs);
+  connect(poll, &QTimer::timeout, this, [this, poll, elapsed = 0]() mutable {
+    elapsed += kFramePollMs;
+    const QMargins frame = app::FrameOf(this);
+    if (!frame.isNull() && isVisible()) app::CenterOnScreen(this, frame);
+    if (!frame.isNull() || elapsed >= kFrameGiveUpMs) poll->deleteLater();
+  });
+  poll->start();
 }
+
+void TForm1::CenterOnScreen() { app::CenterOnScreen(this, app::FrameOf(this)); }
 
 // Closing the main window ends the program, whatever other windows (a box
 // shown while the window is in the tray) come and go.

@@ -73,7 +73,6 @@ class TForm1 : public QWidget {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
-  void showEvent(QShowEvent* event) override;
 
  private:
   void BuildControls();
@@ -87,10 +86,10 @@ class TForm1 : public QWidget {
   void TranslateLinguee();
   void Navigate(const QByteArray& address);
   void ShowErrorBox(const QString& message);
+  void CenterOnceFramed();
 
   FormPlatform platform_;
   std::uint32_t FHotKey = 0;
-  bool centredWithFrame_ = false;
   bool hotKeyDefinitionRead_ = false;  // the start-up step got as far as the edit box
 };
 

@@ -27,6 +27,7 @@ int main(int argc, char* argv[]) {
   platform.tray = &tray;
   platform.selection = &desktop->Selection();
   platform.minimizeSeen = desktop->MinimizeSeen();
+  platform.frames = &desktop->Frames();
   for (int i = 1; i < argc; ++i) platform.arguments << QString::fromLocal8Bit(argv[i]);
   platform.executableDir = executableDir;
   platform.applicationTitle = QString::fromStdString(app::ApplicationTitle(argv[0]));

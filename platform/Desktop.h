@@ -1,6 +1,7 @@
 #pragma once
 // The parts of the program that differ from one desktop (X11, Wayland, none)
 // to another, made for the desktop it runs on by DesktopFactory.
+#include "platform/FrameExtents.h"
 #include "platform/GlobalHotKeys.h"
 #include "platform/SelectionSource.h"
 
@@ -11,6 +12,8 @@ class IDesktop {
   virtual ~IDesktop() = default;
   virtual IGlobalHotKeys& HotKeys() = 0;
   virtual ISelectionSource& Selection() = 0;
+  // The frame the window manager will draw around a window about to be shown.
+  virtual IFrameExtents& Frames() = 0;
   // Whether the desktop tells a window it has been minimized. Where it does
   // not (xdg-shell), a window cannot go into the tray by minimizing, so the
   // tray icon stays and a click on it shows or hides the window.

@@ -2,6 +2,7 @@
 // The desktop layer for a platform the program has no layer for (offscreen,
 // and Wayland until it has its own).
 #include "platform/Desktop.h"
+#include "platform/none/NoFrameExtents.h"
 #include "platform/none/NoGlobalHotKeys.h"
 #include "platform/none/NoSelectionSource.h"
 
@@ -11,12 +12,14 @@ class NoDesktop : public IDesktop {
  public:
   IGlobalHotKeys& HotKeys() override { return hotkeys_; }
   ISelectionSource& Selection() override { return selection_; }
+  IFrameExtents& Frames() override { return frames_; }
   // Unknown: assume the worst, so that the window can always be reached from the tray.
   bool MinimizeSeen() const override { return false; }
 
  private:
   NoGlobalHotKeys hotkeys_;
   NoSelectionSource selection_;
+  NoFrameExtents frames_;
 };
 
 }  // namespace platform

@@ -136,7 +136,7 @@ active_is_program() {
 # program_centred WIDTH: the client area is WIDTH wide and the frame sits in the
 # screen's centre: as much free space left as right, above as below (within a pixel).
 program_centred() {
-  local X Y WIDTH HEIGHT SCREEN WINDOW fl fr ft fb
+  local X Y WIDTH HEIGHT SCREEN WINDOW fl fr ft fb dx dy
   eval "$(xdotool getwindowgeometry --shell "$PROGRAM_WINDOW")"
   read -r fl fr ft fb <<<"$(xprop -id "$PROGRAM_WINDOW" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')"
   local left=$((X - fl)) right=$((1280 - X - WIDTH - fr)) top=$((Y - ft)) bottom=$((1024 - Y - HEIGHT - fb))
