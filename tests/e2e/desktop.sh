@@ -133,15 +133,19 @@ active_is_program() {
   [ "$(xdotool getactivewindow 2>/dev/null)" = "$(program_window)" ]
 }
 
-# program_centred WIDTH: the client area is WIDTH wide and the frame sits in the
-# screen's centre: as much free space left as right, above as below (within a pixel).
+# program_centred WIDTH: the client area is WIDTH wide and its frame is as far
+# from the left edge of the screen as from the right, and from the top as from
+# the bottom, give or take a pixel. (xwininfo, not xdotool: xdotool adds the
+# client's offset inside the frame to its position.)
 program_centred() {
-  local X Y WIDTH HEIGHT SCREEN WINDOW fl fr ft fb dx dy
-  eval "$(xdotool getwindowgeometry --shell "$PROGRAM_WINDOW")"
+  local x y w h fl fr ft fb dx dy
+  read -r x y w h <<<"$(xwininfo -id "$PROGRAM_WINDOW" |
+    awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF}
+         /^ *Width:/ {w = $NF} /^ *Height:/ {h = $NF} END {print x, y, w, h}')"
   read -r fl fr ft fb <<<"$(xprop -id "$PROGRAM_WINDOW" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')"
-  local left=$((X - fl)) right=$((1280 - X - WIDTH - fr)) top=$((Y - ft)) bottom=$((1024 - Y - HEIGHT - fb))
-  [ "$WIDTH" = "$1" ] && [ $((left - right)) -ge -1 ] && [ $((left - right)) -le 1 ] &&
-    [ $((top - bottom)) -ge -1 ] && [ $((top - bottom)) -le 1 ]
+  dx=$(((x - fl) - (1280 - x - w - fr)))
+  dy=$(((y - ft) - (1024 - y - h - fb)))
+  [ "$w" = "$1" ] && [ "${dx#-}" -le 1 ] && [ "${dy#-}" -le 1 ]
 }
 
 # The program's icons embedded in the notification area (windows named after the program).
