@@ -1,11 +1,17 @@
 #include "app/Centering.h"
 
+#include "platform/FrameExtents.h"
+
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
 
 namespace app {
+namespace {
+// How long a window about to be shown waits for the window manager to tell its frame.
+constexpr int kFrameAnswerMs = 300;
+}  // namespace
 
 void CenterOnScreen(QWidget* window, const QMargins& frame) {
   const QScreen* screen = window->screen();
@@ -15,6 +21,13 @@ void CenterOnScreen(QWidget* window, const QMargins& frame) {
   const QPoint frameAt = area.topLeft() + QPoint(std::max(0, (area.width() - outer.width()) / 2),
                                                  std::max(0, (area.height() - outer.height()) / 2));
   window->setGeometry(QRect(frameAt + QPoint(frame.left(), frame.top()), window->size()));
+}
+
+bool CenterBeforeShown(QWidget* window, platform::IFrameExtents* frames) {
+  window->winId();
+  const std::optional<QMargins> frame = frames ? frames->Request(window->windowHandle(), kFrameAnswerMs) : std::nullopt;
+  CenterOnScreen(window, frame.value_or(FrameOf(window)));
+  return frame.has_value();
 }
 
 QMargins FrameOf(const QWidget* window) {

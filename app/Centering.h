@@ -3,6 +3,9 @@
 #include <QMargins>
 
 class QWidget;
+namespace platform {
+class IFrameExtents;
+}
 
 namespace app {
 
@@ -15,5 +18,10 @@ void CenterOnScreen(QWidget* window, const QMargins& frame);
 // The frame drawn around the window as far as it is known (none before the
 // window manager has told).
 QMargins FrameOf(const QWidget* window);
+
+// Centres a window that is about to be shown for the first time, with the
+// frame the window manager says it will draw; false when it did not say
+// (the window is then centred without a frame).
+bool CenterBeforeShown(QWidget* window, platform::IFrameExtents* frames);
 
 }  // namespace app

@@ -22,7 +22,6 @@
 #include "tray/CoolTrayIcon.h"
 #include "lookup/LookupAddress.h"
 #include "platform/BrowserView.h"
-#include "platform/FrameExtents.h"
 #include "platform/MessageBoxes.h"
 
 TForm1* Form1 = nullptr;
@@ -32,8 +31,7 @@ namespace {
 constexpr int kClientWidth = 809;
 constexpr int kClientHeight = 544;
 constexpr int kPanelHeight = 137;
-// How long the start waits for the window manager to tell the frame.
-constexpr int kFrameAnswerMs = 300;
+// How long after the start the frame is waited for when the window manager did not tell it before.
 constexpr int kFramePollMs = 10;
 constexpr int kFrameGiveUpMs = 2000;
 // Qt cuts an edit box's text at 32,767 characters unless told otherwise.
@@ -159,12 +157,9 @@ void TForm1::BuildControls() {
 // Where it does not answer in time, the frame is known once the window is
 // shown, and the window is placed once more.
 void TForm1::ShowAtStart() {
-  winId();
-  const std::optional<QMargins> frame =
-      platform_.frames ? platform_.frames->Request(windowHandle(), kFrameAnswerMs) : std::nullopt;
-  app::CenterOnScreen(this, frame.value_or(app::FrameOf(this)));
+  const bool framed = app::CenterBeforeShown(this, platform_.frames);
   show();
-  if (!frame) CenterOnceFramed();
+  if (!framed) CenterOnceFramed();
 }
 
 void TForm1::CenterOnceFramed() {

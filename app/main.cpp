@@ -2,6 +2,7 @@
 #include <QDir>
 
 #include "app/AppText.h"
+#include "app/Centering.h"
 #include "app/Unit1.h"
 #include "platform/DesktopFactory.h"
 #include "platform/LazyBrowserView.h"
@@ -15,9 +16,10 @@ int main(int argc, char* argv[]) {
   QApplication::setQuitOnLastWindowClosed(false);
 
   const QString executableDir = QCoreApplication::applicationDirPath();
-  platform::QtMessageBoxes boxes;
-  platform::QtTrayIcon tray;
   const std::unique_ptr<platform::IDesktop> desktop = platform::DesktopFactory::Make(QGuiApplication::platformName());
+  // A box shown while the window is hidden is centred as the window is.
+  platform::QtMessageBoxes boxes([&desktop](QWidget* box) { app::CenterBeforeShown(box, &desktop->Frames()); });
+  platform::QtTrayIcon tray;
   platform::LazyBrowserView browser(QDir(executableDir).filePath(QStringLiteral("quorvel_webview.so")));
 
   FormPlatform platform;

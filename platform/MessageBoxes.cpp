@@ -24,7 +24,28 @@ void KeepLinesWhole(QMessageBox& box, const QString& text) {
   label->setMinimumWidth(std::min(widest + label->margin() * 2 + 2, most));
 }
 
+// A box whose place is settled once it knows its size, before it is mapped.
+class PlacedBox : public QMessageBox {
+ public:
+  PlacedBox(Icon icon, const QString& caption, const QString& text, QWidget* parent,
+            const std::function<void(QWidget*)>& place)
+      : QMessageBox(icon, caption, text, QMessageBox::Ok, parent), place_(place) {}
+
+ protected:
+  void showEvent(QShowEvent* event) override {
+    QMessageBox::showEvent(event);  // fixes the size
+    if (place_ && !placed_) place_(this);
+    placed_ = true;
+  }
+
+ private:
+  std::function<void(QWidget*)> place_;
+  bool placed_ = false;
+};
+
 }  // namespace
+
+QtMessageBoxes::QtMessageBoxes(std::function<void(QWidget*)> placeAlone) : placeAlone_(std::move(placeAlone)) {}
 
 void QtMessageBoxes::Show(QWidget* owner, const QString& text, const QString& caption, BoxIcon icon) {
   const auto qtIcon = icon == BoxIcon::Information ? QMessageBox::Information
@@ -37,13 +58,14 @@ void QtMessageBoxes::Show(QWidget* owner, const QString& text, const QString& ca
   // manager would keep the box hidden with it.
   QWidget* window = owner ? owner->window() : nullptr;
   const bool onScreen = window && window->isVisible() && !window->isMinimized();
-  QMessageBox box(qtIcon, caption, shown, QMessageBox::Ok, onScreen ? window : nullptr);
+  PlacedBox box(qtIcon, caption, shown, onScreen ? window : nullptr,
+               onScreen ? std::function<void(QWidget*)>() : placeAlone_);
   box.setWindowModality(Qt::ApplicationModal);
   box.setTextFormat(Qt::PlainText);
   if (window) box.setFont(window->font());
   KeepLinesWhole(box, shown);
   if (!onScreen) {
-    // Standing alone, it comes to the front once it is mapped.
+    // Standing alone, it is centred on the screen and comes to the front once it is mapped.
     QTimer::singleShot(0, &box, [&box] {
       box.raise();
       box.activateWindow();

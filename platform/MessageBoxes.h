@@ -1,6 +1,7 @@
 #pragma once
 // Modal message boxes.
 #include <QString>
+#include <functional>
 
 class QWidget;
 
@@ -21,7 +22,13 @@ class IMessageBoxes {
 
 class QtMessageBoxes : public IMessageBoxes {
  public:
+  // placeAlone places a box that stands alone, once its size is known and
+  // before it is mapped; without it the toolkit places the box.
+  explicit QtMessageBoxes(std::function<void(QWidget*)> placeAlone = {});
   void Show(QWidget* owner, const QString& text, const QString& caption, BoxIcon icon) override;
+
+ private:
+  std::function<void(QWidget*)> placeAlone_;
 };
 
 }  // namespace platform

@@ -133,19 +133,24 @@ active_is_program() {
   [ "$(xdotool getactivewindow 2>/dev/null)" = "$(program_window)" ]
 }
 
-# program_centred WIDTH: the client area is WIDTH wide and its frame is as far
-# from the left edge of the screen as from the right, and from the top as from
-# the bottom, give or take a pixel. (xwininfo, not xdotool: xdotool adds the
-# client's offset inside the frame to its position.)
-program_centred() {
+# frame_centred WINDOW: the window's frame is as far from the left edge of the
+# screen as from the right, and from the top as from the bottom, give or take
+# a pixel. (xwininfo, not xdotool: xdotool adds the client's offset inside the
+# frame to its position.)
+frame_centred() {
   local x y w h fl fr ft fb dx dy
-  read -r x y w h <<<"$(xwininfo -id "$PROGRAM_WINDOW" |
+  read -r x y w h <<<"$(xwininfo -id "$1" |
     awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF}
          /^ *Width:/ {w = $NF} /^ *Height:/ {h = $NF} END {print x, y, w, h}')"
-  read -r fl fr ft fb <<<"$(xprop -id "$PROGRAM_WINDOW" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')"
+  read -r fl fr ft fb <<<"$(xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')"
   dx=$(((x - fl) - (1280 - x - w - fr)))
   dy=$(((y - ft) - (1024 - y - h - fb)))
-  [ "$w" = "$1" ] && [ "${dx#-}" -le 1 ] && [ "${dy#-}" -le 1 ]
+  [ "${dx#-}" -le 1 ] && [ "${dy#-}" -le 1 ]
+}
+
+# program_centred WIDTH: the client area is WIDTH wide and the frame centred.
+program_centred() {
+  [ "$(xwininfo -id "$PROGRAM_WINDOW" | awk '/^ *Width:/ {print $NF}')" = "$1" ] && frame_centred "$PROGRAM_WINDOW"
 }
 
 # The program's icons embedded in the notification area (windows named after the program).

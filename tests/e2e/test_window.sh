@@ -37,4 +37,57 @@ never_moves_once_viewable() {
 check "centred at its first viewable sample" first_viewable_centred
 check "never moves in its first second" never_moves_once_viewable
 [ "$E2E_FAILED" -eq 0 ] && [ -z "${SHOW_TRACK:-}" ] || cat "$TRACK"
+
+# A pasted text of 40,000 characters reaches the server whole.
+python3 -c "import string; print((string.ascii_lowercase * 2000)[:39999] + 'Z', end='')" >"$E2E_DIR/long.txt"
+e2e_spawn xclip xclip -quiet -selection clipboard -i "$E2E_DIR/long.txt"
+e2e_wait_for 10 sh -c 'xclip -o -selection clipboard | grep -q Z'
+xdotool key --window "$PROGRAM_WINDOW" alt+e
+xdotool key ctrl+v Return
+check "40,000 pasted characters reach the server whole" \
+  wait_for_request "GET /?search=$(cat "$E2E_DIR/long.txt") HTTP/1.1"
+
+# The About box belongs to the window: transient for it, modal, without
+# minimize and maximize; a click on the window gives the focus back to the box.
+box_window() { xdotool search --all --onlyvisible --pid "$PROGRAM_PID" --name '^Description$' 2>/dev/null | head -1 | grep .; }
+box_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$(box_window)" ]; }
+transient_for_program() {
+  xprop -id "$(box_window)" WM_TRANSIENT_FOR | grep -qi "$(printf '0x%x' "$PROGRAM_WINDOW")"
+}
+# The box asks for neither (Motif hints: functions given, without minimize 0x8
+# and maximize 0x10); openbox grants no maximize, but keeps minimize for every
+# dialog whatever it asks (minimizing a box then takes its window along).
+no_minimize_or_maximize() {
+  local flags functions
+  read -r flags functions _ <<<"$(xprop -id "$(box_window)" _MOTIF_WM_HINTS | sed 's/.*= //; s/,//g')"
+  [ $((flags & 1)) -eq 1 ] && [ $((functions & 0x19)) -eq 0 ] &&
+    ! xprop -id "$(box_window)" _NET_WM_ALLOWED_ACTIONS | grep -q MAXIMIZE
+}
+xdotool mousemove --window "$PROGRAM_WINDOW" 549 76 click 1
+check "About opens its box" e2e_wait_for 10 box_active
+check "the box is transient for the window" transient_for_program
+check "the box is modal" sh -c "xprop -id $(box_window) _NET_WM_STATE | grep -q _NET_WM_STATE_MODAL"
+check "the box asks for neither minimize nor maximize" no_minimize_or_maximize
+xdotool mousemove --window "$PROGRAM_WINDOW" 150 50 click 1
+sleep 0.5
+check "a click on the window leaves the focus with the box" e2e_wait_for 5 box_active
+xdotool key KP_Enter
+check "keypad Enter closes the box" e2e_wait_for 5 sh -c '! xdotool search --onlyvisible --name "^Description$"'
+xdotool windowactivate --sync "$PROGRAM_WINDOW" key alt+c
+e2e_wait_for 10 sh -c "! kill -0 $PROGRAM_PID"
+
+# Before the window is shown a box stands alone: centred and in front.
+HOTKEY_FILE_TEXT='CTRL+NOSUCHKEY'
+e2e_launch_program
+check "a box before the window is shown is in front" e2e_wait_for 20 box_active
+box_centred() { frame_centred "$(box_window)"; }
+not_held_by_hidden_window() {
+  local main
+  main=$(xdotool search --pid "$PROGRAM_PID" --name 'Quorvel Translator' | head -1)
+  [ -n "$main" ] && ! xprop -id "$(box_window)" WM_TRANSIENT_FOR | grep -qi "$(printf '0x%x' "$main")"
+}
+check "and centred on the screen" box_centred
+check "and not held by the hidden window" not_held_by_hidden_window
+xdotool key Return
+check "closing it shows the window" e2e_wait_for 20 program_window
 e2e_finish
