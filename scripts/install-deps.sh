@@ -10,6 +10,8 @@ packages=(
   fonts-liberation2
   # a display when there is none, and the desktop the tests drive
   xvfb xauth openbox trayer xterm xdotool xclip x11-xkb-utils x11-xserver-utils x11-utils openssl python3
+  # pictures of the program for docs/ (scripts/screenshots.sh) and of failed tests
+  imagemagick
 )
 
 missing=()
