@@ -38,12 +38,18 @@ check "centred at its first viewable sample" first_viewable_centred
 check "never moves in its first second" never_moves_once_viewable
 [ "$E2E_FAILED" -eq 0 ] && [ -z "${SHOW_TRACK:-}" ] || cat "$TRACK"
 
+# The keypad's Enter looks up as Return does.
+xdotool key --window "$PROGRAM_WINDOW" alt+e
+xdotool type --delay 20 'Baum'
+xdotool key KP_Enter
+check "keypad Enter in the text box looks up" wait_for_request $'GET /?search=Baum HTTP/1.1\tdict.leo.org'
+
 # A pasted text of 40,000 characters reaches the server whole.
 python3 -c "import string; print((string.ascii_lowercase * 2000)[:39999] + 'Z', end='')" >"$E2E_DIR/long.txt"
 e2e_spawn xclip xclip -quiet -selection clipboard -i "$E2E_DIR/long.txt"
 e2e_wait_for 10 sh -c 'xclip -o -selection clipboard | grep -q Z'
 xdotool key --window "$PROGRAM_WINDOW" alt+e
-xdotool key ctrl+v Return
+xdotool key ctrl+a ctrl+v Return
 check "40,000 pasted characters reach the server whole" \
   wait_for_request "GET /?search=$(cat "$E2E_DIR/long.txt") HTTP/1.1"
 
