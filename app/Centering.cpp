@@ -9,8 +9,10 @@
 
 namespace app {
 namespace {
-// How long a window about to be shown waits for the window manager to tell its frame.
-constexpr int kFrameAnswerMs = 300;
+// How long a window about to be shown waits for the window manager to tell its
+// frame: a window manager that can tell answers within milliseconds, a busy one
+// may take longer, and a late answer costs a visible move.
+constexpr int kFrameAnswerMs = 500;
 }  // namespace
 
 void CenterOnScreen(QWidget* window, const QMargins& frame) {

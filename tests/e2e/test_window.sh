@@ -38,6 +38,41 @@ check "centred at its first viewable sample" first_viewable_centred
 check "never moves in its first second" never_moves_once_viewable
 [ "$E2E_FAILED" -eq 0 ] && [ -z "${SHOW_TRACK:-}" ] || cat "$TRACK"
 
+# A box shown while the window is on the screen belongs to it: transient for
+# it, modal, without minimize and maximize; a click on the window gives the
+# focus back to the box; the keypad's Enter closes it. For the About box and
+# for an error box (Back with no earlier page).
+BOX_CAPTION=Description
+box_window() { xdotool search --all --onlyvisible --pid "$PROGRAM_PID" --name "^$BOX_CAPTION\$" 2>/dev/null | head -1 | grep .; }
+box_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$(box_window)" ]; }
+box_gone() { ! box_window; }
+transient_for_program() {
+  xprop -id "$(box_window)" WM_TRANSIENT_FOR | grep -qi "$(printf '0x%x' "$PROGRAM_WINDOW")"
+}
+box_modal() { xprop -id "$(box_window)" _NET_WM_STATE | grep -q _NET_WM_STATE_MODAL; }
+# The box asks for neither (Motif hints: functions given, without minimize 0x8
+# and maximize 0x10); openbox grants no maximize, but keeps minimize for every
+# dialog whatever it asks (minimizing a box then takes its window along).
+no_minimize_or_maximize() {
+  local flags functions
+  read -r flags functions _ <<<"$(xprop -id "$(box_window)" _MOTIF_WM_HINTS | sed 's/.*= //; s/,//g')"
+  [ $((flags & 1)) -eq 1 ] && [ $((functions & 0x19)) -eq 0 ] &&
+    ! xprop -id "$(box_window)" _NET_WM_ALLOWED_ACTIONS | grep -q MAXIMIZE
+}
+for box in "Description 549 76 About" "quorvel 125 20 Back"; do
+  read -r BOX_CAPTION x y what <<<"$box"
+  xdotool mousemove --window "$PROGRAM_WINDOW" "$x" "$y" click 1
+  check "$what opens its box" e2e_wait_for 10 box_active
+  check "$what: the box is transient for the window" transient_for_program
+  check "$what: the box is modal" box_modal
+  check "$what: the box asks for neither minimize nor maximize" no_minimize_or_maximize
+  xdotool mousemove --window "$PROGRAM_WINDOW" 150 50 click 1
+  sleep 0.5
+  check "$what: a click on the window leaves the focus with the box" e2e_wait_for 5 box_active
+  xdotool key KP_Enter
+  check "$what: keypad Enter closes the box" e2e_wait_for 5 box_gone
+done
+
 # The keypad's Enter looks up as Return does.
 xdotool key --window "$PROGRAM_WINDOW" alt+e
 xdotool type --delay 20 'Baum'
@@ -53,32 +88,7 @@ xdotool key ctrl+a ctrl+v Return
 check "40,000 pasted characters reach the server whole" \
   wait_for_request "GET /?search=$(cat "$E2E_DIR/long.txt") HTTP/1.1"
 
-# The About box belongs to the window: transient for it, modal, without
-# minimize and maximize; a click on the window gives the focus back to the box.
-box_window() { xdotool search --all --onlyvisible --pid "$PROGRAM_PID" --name '^Description$' 2>/dev/null | head -1 | grep .; }
-box_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$(box_window)" ]; }
-transient_for_program() {
-  xprop -id "$(box_window)" WM_TRANSIENT_FOR | grep -qi "$(printf '0x%x' "$PROGRAM_WINDOW")"
-}
-# The box asks for neither (Motif hints: functions given, without minimize 0x8
-# and maximize 0x10); openbox grants no maximize, but keeps minimize for every
-# dialog whatever it asks (minimizing a box then takes its window along).
-no_minimize_or_maximize() {
-  local flags functions
-  read -r flags functions _ <<<"$(xprop -id "$(box_window)" _MOTIF_WM_HINTS | sed 's/.*= //; s/,//g')"
-  [ $((flags & 1)) -eq 1 ] && [ $((functions & 0x19)) -eq 0 ] &&
-    ! xprop -id "$(box_window)" _NET_WM_ALLOWED_ACTIONS | grep -q MAXIMIZE
-}
-xdotool mousemove --window "$PROGRAM_WINDOW" 549 76 click 1
-check "About opens its box" e2e_wait_for 10 box_active
-check "the box is transient for the window" transient_for_program
-check "the box is modal" sh -c "xprop -id $(box_window) _NET_WM_STATE | grep -q _NET_WM_STATE_MODAL"
-check "the box asks for neither minimize nor maximize" no_minimize_or_maximize
-xdotool mousemove --window "$PROGRAM_WINDOW" 150 50 click 1
-sleep 0.5
-check "a click on the window leaves the focus with the box" e2e_wait_for 5 box_active
-xdotool key KP_Enter
-check "keypad Enter closes the box" e2e_wait_for 5 sh -c '! xdotool search --onlyvisible --name "^Description$"'
+BOX_CAPTION=Description
 xdotool windowactivate --sync "$PROGRAM_WINDOW" key alt+c
 e2e_wait_for 10 sh -c "! kill -0 $PROGRAM_PID"
 
