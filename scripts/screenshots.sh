@@ -12,6 +12,7 @@ out=$root/docs
 
 e2e_start_display
 e2e_start_server
+HOTKEY_FILE_TEXT=$SHIPPED_HOTKEY  # the hotkey box shows what the program ships with
 e2e_start_program
 
 # shoot NAME WINDOW: the window with the frame the window manager drew.
@@ -23,8 +24,12 @@ visible_box() {  # a box of the program with this caption
   xdotool search --all --onlyvisible --pid "$PROGRAM_PID" --name "^$1\$" 2>/dev/null | head -1 | grep .
 }
 
+# The longest language pair, chosen in its list, and a word typed.
+xdotool mousemove --window "$PROGRAM_WINDOW" 220 114 click 1
+sleep 0.5
+xdotool key Down Down Return
 xdotool key --window "$PROGRAM_WINDOW" alt+e
-xdotool type --delay 20 'Haus'
+xdotool type --delay 20 'casa'
 shoot window "$PROGRAM_WINDOW"
 
 xdotool mousemove --window "$PROGRAM_WINDOW" 549 76 click 1  # About
