@@ -67,6 +67,11 @@ class TForm1 : public QWidget {
   void CoolTrayIcon1Click();
   void FormCreate();
   void HotKeyManager1HotKeyPressed(std::uint32_t HotKey, std::uint16_t Index);
+  // The hotkey's work, also asked for by `quorvel --lookup-selection`.
+  void LookupSelection();
+  // The same for a program started by that command: the window is first
+  // shown once the selection is taken.
+  void LookupSelectionAtStart();
   void cbb1Change();
   void FormDestroy();
 
@@ -91,6 +96,7 @@ class TForm1 : public QWidget {
   FormPlatform platform_;
   std::uint32_t FHotKey = 0;
   bool hotKeyDefinitionRead_ = false;  // the start-up step got as far as the edit box
+  bool showAfterCapture_ = false;      // started to look the selection up: not shown yet
 };
 
 // The one main window, set before its controls are built.

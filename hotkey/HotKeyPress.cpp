@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <stdexcept>
+#include <utility>
 
 #include "app/Unit1.h"
 #include "hotkey/SelectionCapture.h"
@@ -12,10 +13,20 @@
 void TForm1::HotKeyManager1HotKeyPressed(std::uint32_t HotKey, std::uint16_t Index) {
   (void)Index;
   if (HotKey != FHotKey) return;
+  LookupSelection();
+}
+
+void TForm1::LookupSelection() {
   // A press while an earlier one still waits for its copy is ignored.
   SelectionCapture1->Start([this](const platform::CapturedText& captured) {
     RunHandler([this, &captured] { SelectionCaptured(captured); });
+    if (std::exchange(showAfterCapture_, false) && !isVisible()) ShowAtStart();
   });
+}
+
+void TForm1::LookupSelectionAtStart() {
+  showAfterCapture_ = true;
+  LookupSelection();
 }
 
 void TForm1::SelectionCaptured(const platform::CapturedText& captured) {

@@ -1,0 +1,137 @@
+#include <QtTest>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QTemporaryDir>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <future>
+
+#include "hotkey/LookupRequestChannel.h"
+
+using hotkey::LookupRequestChannel;
+
+namespace {
+
+// Hands a request over from another thread, as the second process would,
+// while this thread's event loop serves the listening side.
+bool HandOverWhileServing(const QString& path, int timeoutMs = 5000) {
+  auto result = std::async(std::launch::async, [=] { return LookupRequestChannel::HandOver(path, timeoutMs); });
+  while (result.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
+    QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  return result.get();
+}
+
+// A socket file with nobody behind it, as a program that was killed leaves.
+bool LeaveDeadSocket(const QString& path) {
+  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  qstrncpy(address.sun_path, QFile::encodeName(path).constData(), sizeof address.sun_path);
+  const bool bound = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  close(fd);
+  return bound && QFileInfo::exists(path);
+}
+
+}  // namespace
+
+class TestLookupRequestChannel : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void socketPath_data() {
+    QTest::addColumn<QString>("runtimeDir");
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<QString>("path");
+    QTest::newRow("runtime folder, Wayland") << "/run/user/1000" << "wayland-1" << "/run/user/1000/quorvel-wayland-1";
+    QTest::newRow("runtime folder, X11") << "/run/user/1000" << ":0" << "/run/user/1000/quorvel-_0";
+    QTest::newRow("display given as a path") << "/run/user/1000" << "/run/w/wayland-0"
+                                             << "/run/user/1000/quorvel-_run_w_wayland-0";
+    QTest::newRow("no runtime folder: user in the name") << "" << ":1.0" << "/tmp/quorvel-1000-_1.0";
+    QTest::newRow("no display") << "" << "" << "/tmp/quorvel-1000-none";
+  }
+  void socketPath() {
+    QFETCH(QString, runtimeDir);
+    QFETCH(QString, display);
+    QFETCH(QString, path);
+    QCOMPARE(LookupRequestChannel::SocketPath(runtimeDir, "/tmp", "1000", display), path);
+  }
+
+  void nobodyListening() {
+    QTemporaryDir dir;
+    QElapsedTimer timer;
+    timer.start();
+    QVERIFY(!LookupRequestChannel::HandOver(dir.filePath("quorvel-x"), 5000));
+    QVERIFY(timer.elapsed() < 4000);  // no socket: known at once, not at the deadline
+  }
+
+  void requestReachesTheListener() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("quorvel-x");
+    LookupRequestChannel channel;
+    int requests = 0;
+    channel.onRequest = [&] { ++requests; };
+    QVERIFY(channel.Listen(path));
+    QVERIFY(HandOverWhileServing(path));
+    QTRY_COMPARE(requests, 1);
+    QVERIFY(HandOverWhileServing(path));
+    QTRY_COMPARE(requests, 2);
+  }
+
+  void secondProgramDoesNotListen() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("quorvel-x");
+    LookupRequestChannel first, second;
+    int firstRequests = 0, secondRequests = 0;
+    first.onRequest = [&] { ++firstRequests; };
+    second.onRequest = [&] { ++secondRequests; };
+    QVERIFY(first.Listen(path));
+    QVERIFY(!second.Listen(path));
+    QVERIFY(!second.IsListening());
+    QVERIFY(HandOverWhileServing(path));
+    QTRY_COMPARE(firstRequests, 1);
+    QCOMPARE(secondRequests, 0);
+  }
+
+  void socketOfAnEndedProgramIsTakenOver() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("quorvel-x");
+    QVERIFY(LeaveDeadSocket(path));
+    QVERIFY(!LookupRequestChannel::HandOver(path, 2000));
+    LookupRequestChannel channel;
+    int requests = 0;
+    channel.onRequest = [&] { ++requests; };
+    QVERIFY(channel.Listen(path));
+    QVERIFY(HandOverWhileServing(path));
+    QTRY_COMPARE(requests, 1);
+  }
+
+  void listenerThatNeverAnswersHasNotTakenIt() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("quorvel-x");
+    QLocalServer silent;
+    QVERIFY(silent.listen(path));
+    QVERIFY(!HandOverWhileServing(path, 1000));
+  }
+
+  void otherTalkIsNoRequest() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("quorvel-x");
+    LookupRequestChannel channel;
+    int requests = 0;
+    channel.onRequest = [&] { ++requests; };
+    QVERIFY(channel.Listen(path));
+    QLocalSocket other;
+    other.connectToServer(path);
+    QVERIFY(other.waitForConnected(2000));
+    other.write("something else\n");
+    QTRY_COMPARE(other.state(), QLocalSocket::UnconnectedState);
+    QCOMPARE(requests, 0);
+  }
+};
+
+QTEST_GUILESS_MAIN(TestLookupRequestChannel)
+#include "tst_lookuprequestchannel.moc"
