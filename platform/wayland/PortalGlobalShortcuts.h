@@ -1,0 +1,67 @@
+#pragma once
+// One global shortcut through the desktop portal (org.freedesktop.portal.
+// GlobalShortcuts), spoken in raw D-Bus: a session is created with the
+// shortcut in it (the form KDE Plasma 5.27's portal binds), and where the
+// portal did not bind it then, BindShortcuts asks for it the standard way.
+// The outcome and every activation arrive by callback on the UI thread.
+#include <QDBusConnection>
+#include <QObject>
+#include <QString>
+#include <QVariantMap>
+#include <functional>
+
+class QDBusMessage;
+
+namespace platform {
+
+class PortalGlobalShortcuts : public QObject {
+  Q_OBJECT
+
+ public:
+  enum class Outcome {
+    Bound,        // the trigger fires the shortcut
+    Taken,        // the portal left the trigger unbound: another shortcut has it
+    Unavailable,  // no portal, or one without global shortcuts
+    Refused,      // the portal or the user said no
+  };
+
+  // The id under which the shortcut is stored; with the session token kept
+  // the same, the desktop remembers the user's choice across starts.
+  static QString ShortcutId();
+
+  explicit PortalGlobalShortcuts(const QDBusConnection& bus, QObject* parent = nullptr);
+  ~PortalGlobalShortcuts() override;
+
+  // Asks for the trigger ("CTRL+ALT+F12"); the answer comes by onRegistered.
+  // A second call first ends the session of the first.
+  void Bind(const QString& trigger, const QString& description);
+  // Ends the session: the shortcut stops firing.
+  void Release();
+
+  std::function<void(Outcome outcome, const QString& detail)> onRegistered;
+  std::function<void()> onActivated;
+
+ private slots:
+  void Activated(const QDBusMessage& message);
+  void RequestAnswered(const QDBusMessage& message);
+
+ private:
+  using Step = std::function<void(uint response, const QVariantMap& results)>;
+  // Calls a portal method that answers with a Request object, and runs the
+  // step with that request's Response.
+  void CallWithRequest(const QString& method, QVariantList arguments, int optionsIndex, const Step& step);
+  void SessionCreated(const QVariantMap& results);
+  void CheckBound(bool bindAsked);
+  void Finish(Outcome outcome, const QString& detail);
+
+  QDBusConnection bus_;
+  QString trigger_;
+  QString description_;
+  QString session_;
+  QString pendingRequest_;
+  Step pendingStep_;
+  int requests_ = 0;
+  bool finished_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,48 @@
+#pragma once
+// The text selected on a Wayland desktop, read without injecting keys: the
+// primary selection through wl-clipboard's wl-paste, else the clipboard;
+// when neither can be read from outside, the window comes to the front and
+// the selection is read once it is active (a compositor hands the selection
+// only to the focused program).
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+class QProcess;
+
+namespace platform {
+
+class WaylandSelectionSource : public QObject {
+  Q_OBJECT
+
+ public:
+  using Done = std::function<void(std::optional<QString> text)>;
+
+  explicit WaylandSelectionSource(QObject* parent = nullptr);
+  ~WaylandSelectionSource() override;
+
+  // Starts one capture; done runs once, from the event loop, with the text
+  // or nothing. A capture started while one runs replaces it.
+  void Start(Done done);
+
+  // The parts of the desktop it uses, replaceable for tests.
+  QString pasteProgram = QStringLiteral("wl-paste");
+  int pasteDeadlineMs = 1000;
+  int focusDeadlineMs = 1000;
+  std::function<void()> bringWindowToFront;
+  std::function<bool()> windowActive;
+  std::function<QString()> focusedSelection;  // the selection as the active window reads it
+
+ private:
+  void Paste(const QStringList& arguments, const std::function<void(std::optional<QString>)>& next);
+  void ReadWithFocus();
+  void Finish(std::optional<QString> text);
+
+  QProcess* process_ = nullptr;
+  Done done_;
+  int generation_ = 0;
+};
+
+}  // namespace platform
