@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <functional>
 
+class QWidget;
+
 namespace platform {
 class IBrowserView;
 class IFrameExtents;
@@ -22,6 +24,9 @@ struct FormPlatform {
   platform::ISelectionSource* selection = nullptr;
   bool minimizeSeen = true;  // the desktop tells a window it is minimized (see IDesktop)
   platform::IFrameExtents* frames = nullptr;  // none: the frame is learnt once shown
+  // Where set, what it takes beyond show, raise and activate to put the
+  // shown window in front with the focus (see IDesktop).
+  std::function<void(QWidget* window)> bringToFront;
   QStringList arguments;     // the program's own arguments, without its name
   QString executableDir;     // where hotkey.txt lives
   QString applicationTitle;  // caption of the simple and the error box

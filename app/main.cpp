@@ -10,6 +10,7 @@
 #include "platform/LazyBrowserView.h"
 #include "platform/MessageBoxes.h"
 #include "platform/QtTrayIcon.h"
+#include "tray/CoolTrayIcon.h"
 
 namespace {
 constexpr int kHandOverMs = 3000;
@@ -44,6 +45,7 @@ int main(int argc, char* argv[]) {
   platform.selection = &desktop->Selection();
   platform.minimizeSeen = desktop->MinimizeSeen();
   platform.frames = &desktop->Frames();
+  platform.bringToFront = [&desktop](QWidget* window) { desktop->BringToFront(window); };
   // The service choice sees every argument but the binding's option.
   for (int i = 1; i < argc; ++i) {
     const QString argument = QString::fromLocal8Bit(argv[i]);
@@ -56,6 +58,10 @@ int main(int argc, char* argv[]) {
 
   {
     TForm1 form(platform);
+    desktop->SetMainWindow(&form, [&form] {
+      form.CoolTrayIcon1->ShowMainWindow();
+      form.raise();
+    });
     hotkey::LookupRequestChannel channel;
     // The first program to listen gets the requests; a second one runs without.
     channel.Listen(channelPath);

@@ -33,7 +33,8 @@ QString RefusalText(platform::HotKeyStatus status, std::uint32_t code) {
       return QStringLiteral("The HOTKEY %1 has no key on this keyboard.").arg(combination) + askForAnother;
     case platform::HotKeyStatus::kUnsupported:
       return QStringLiteral("This desktop offers no global hotkeys to programs: the HOTKEY %1 is not available.")
-          .arg(combination);
+                 .arg(combination) +
+             QStringLiteral(" \r\nIn the desktop's own keyboard settings, a key can run \"quorvel --lookup-selection\" instead.");
   }
   return {};
 }

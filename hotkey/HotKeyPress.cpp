@@ -35,6 +35,7 @@ void TForm1::SelectionCaptured(const platform::CapturedText& captured) {
   Button1Click();
   CoolTrayIcon1->ShowMainWindow();
   Form1->raise();
+  if (platform_.bringToFront) platform_.bringToFront(this);
 }
 
 std::optional<QString> TForm1::OwnSelection() const {

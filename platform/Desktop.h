@@ -1,9 +1,13 @@
 #pragma once
 // The parts of the program that differ from one desktop (X11, Wayland, none)
 // to another, made for the desktop it runs on by DesktopFactory.
+#include <functional>
+
 #include "platform/FrameExtents.h"
 #include "platform/GlobalHotKeys.h"
 #include "platform/SelectionSource.h"
+
+class QWidget;
 
 namespace platform {
 
@@ -18,6 +22,15 @@ class IDesktop {
   // not (xdg-shell), a window cannot go into the tray by minimizing, so the
   // tray icon stays and a click on it shows or hides the window.
   virtual bool MinimizeSeen() const = 0;
+  // What it takes beyond show, raise and activate to put a shown window in
+  // front with the focus; nothing where those suffice.
+  virtual void BringToFront(QWidget* window) { (void)window; }
+  // The main window and how it is shown, for a layer that must bring it to
+  // the front to read the selection.
+  virtual void SetMainWindow(QWidget* window, std::function<void()> showWindow) {
+    (void)window;
+    (void)showWindow;
+  }
 };
 
 }  // namespace platform

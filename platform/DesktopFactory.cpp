@@ -1,12 +1,14 @@
 #include "platform/DesktopFactory.h"
 
 #include "platform/none/NoDesktop.h"
+#include "platform/wayland/WaylandDesktop.h"
 #include "platform/x11/X11Desktop.h"
 
 namespace platform {
 
 std::unique_ptr<IDesktop> DesktopFactory::Make(const QString& platformName) {
   if (platformName == QLatin1String("xcb")) return std::make_unique<X11Desktop>();
+  if (platformName == QLatin1String("wayland")) return std::make_unique<WaylandDesktop>();
   return std::make_unique<NoDesktop>();
 }
 

@@ -9,8 +9,9 @@ namespace platform {
 
 class DesktopFactory {
  public:
-  // platformName as QGuiApplication::platformName() gives it: "xcb" is X11;
-  // any other gets a layer that registers no hotkey and captures nothing.
+  // platformName as QGuiApplication::platformName() gives it: "xcb" is X11,
+  // "wayland" Wayland; any other gets a layer that registers no hotkey and
+  // captures nothing.
   static std::unique_ptr<IDesktop> Make(const QString& platformName);
 };
 

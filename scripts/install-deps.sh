@@ -6,12 +6,18 @@ set -euo pipefail
 packages=(
   # build
   cmake g++ make pkg-config qt6-base-dev qt6-webengine-dev libx11-dev libxtst-dev libxcb1-dev libgl-dev
+  # the program on Wayland: Qt's platform plugin, and reading the selection without focus
+  qt6-wayland wl-clipboard
   # the layout's font metrics
   fonts-liberation2
   # a display when there is none, and the desktop the tests drive
   xvfb xauth openbox trayer xterm xdotool xclip x11-xkb-utils x11-xserver-utils x11-utils openssl python3
   # pictures of the program for docs/ (scripts/screenshots.sh) and of failed tests
   imagemagick
+  # the Wayland desktops the tests drive: sway, and KWin with the desktop portal
+  sway wtype kwin-wayland xdg-desktop-portal xdg-desktop-portal-kde qtwayland5 dbus
+  # the tests' own key presses on KWin, through its fake-input protocol
+  libwayland-dev libwayland-bin plasma-wayland-protocols
 )
 
 missing=()

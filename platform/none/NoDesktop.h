@@ -1,6 +1,6 @@
 #pragma once
 // The desktop layer for a platform the program has no layer for (offscreen,
-// and Wayland until it has its own).
+// a display server other than X11 and Wayland).
 #include "platform/Desktop.h"
 #include "platform/none/NoFrameExtents.h"
 #include "platform/none/NoGlobalHotKeys.h"

@@ -159,7 +159,7 @@ void PortalGlobalShortcuts::CallWithRequest(const QString& method, QVariantList 
   QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, method);
   call.setArguments(arguments);
   auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call), this);
-  connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, request] {
+  auto answered = [this, watcher, request] {
     watcher->deleteLater();
     QDBusPendingReply<QDBusObjectPath> reply = *watcher;
     if (pendingRequest_ != request) return;  // released meanwhile
@@ -176,7 +176,12 @@ void PortalGlobalShortcuts::CallWithRequest(const QString& method, QVariantList 
       bus_.connect(QString(), handle, kRequestInterface, QStringLiteral("Response"), this,
                    SLOT(RequestAnswered(QDBusMessage)));
     }
-  });
+  };
+  // Without a bus the call has failed already and no signal would come.
+  if (watcher->isFinished())
+    QMetaObject::invokeMethod(this, answered, Qt::QueuedConnection);
+  else
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, answered);
 }
 
 void PortalGlobalShortcuts::RequestAnswered(const QDBusMessage& message) {

@@ -23,27 +23,22 @@ WaylandSelectionSource::~WaylandSelectionSource() {
   }
 }
 
-void WaylandSelectionSource::Start(Done done) {
-  ++generation_;
-  if (process_) {
-    process_->disconnect(this);
-    process_->kill();
-    process_->deleteLater();
-    process_ = nullptr;
-  }
+bool WaylandSelectionSource::Start(Done done) {
+  if (done_) return false;
   done_ = std::move(done);
-  const int generation = generation_;
   // The program asked is never waited for in a blocking call: when this
-  // program owns the selection itself, its event loop must answer.
-  Paste({QStringLiteral("--primary")}, [this, generation](std::optional<QString> selected) {
-    if (generation != generation_) return;
-    if (selected && !selected->isEmpty()) return Finish(selected);
-    Paste({}, [this, generation](std::optional<QString> copied) {
-      if (generation != generation_) return;
-      if (copied && !copied->isEmpty()) return Finish(copied);
-      ReadWithFocus();
+  // program owns the selection itself, its event loop must answer. Begun
+  // from the event loop: a wl-paste that cannot start fails at once.
+  QTimer::singleShot(0, this, [this] {
+    Paste({QStringLiteral("--primary")}, [this](std::optional<QString> selected) {
+      if (selected && !selected->isEmpty()) return Finish(selected);
+      Paste({}, [this](std::optional<QString> copied) {
+        if (copied && !copied->isEmpty()) return Finish(copied);
+        ReadWithFocus();
+      });
     });
   });
+  return true;
 }
 
 void WaylandSelectionSource::Paste(const QStringList& arguments,
@@ -84,11 +79,9 @@ void WaylandSelectionSource::Paste(const QStringList& arguments,
 void WaylandSelectionSource::ReadWithFocus() {
   if (!bringWindowToFront || !windowActive || !focusedSelection) return Finish(std::nullopt);
   bringWindowToFront();
-  const int generation = generation_;
   auto deadline = std::make_shared<QDeadlineTimer>(focusDeadlineMs);
   auto* poll = new QTimer(this);
-  connect(poll, &QTimer::timeout, this, [this, poll, deadline, generation] {
-    if (generation != generation_) return poll->deleteLater();
+  connect(poll, &QTimer::timeout, this, [this, poll, deadline] {
     // The compositor offers the selection to the window shortly after it
     // becomes active: read until there is text or the time is up.
     const QString text = windowActive() ? focusedSelection() : QString();
@@ -102,7 +95,7 @@ void WaylandSelectionSource::ReadWithFocus() {
 
 void WaylandSelectionSource::Finish(std::optional<QString> text) {
   Done done = std::exchange(done_, nullptr);
-  if (done) done(std::move(text));
+  if (done) done({text.value_or(QString()), {}});
 }
 
 }  // namespace platform

@@ -9,23 +9,26 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
+#include <memory>
+
+#include "platform/SelectionSource.h"
 
 class QProcess;
 
 namespace platform {
 
-class WaylandSelectionSource : public QObject {
+class WaylandSelectionSource : public QObject, public ISelectionSource {
   Q_OBJECT
 
  public:
-  using Done = std::function<void(std::optional<QString> text)>;
+  using Done = std::function<void(const CapturedText& captured)>;
 
   explicit WaylandSelectionSource(QObject* parent = nullptr);
   ~WaylandSelectionSource() override;
 
-  // Starts one capture; done runs once, from the event loop, with the text
-  // or nothing. A capture started while one runs replaces it.
-  void Start(Done done);
+  // Starts one capture; done runs once, from the event loop, with the text,
+  // "" when none could be read. False, with no call of done, while one runs.
+  bool Start(Done done) override;
 
   // The parts of the desktop it uses, replaceable for tests.
   QString pasteProgram = QStringLiteral("wl-paste");
@@ -42,7 +45,6 @@ class WaylandSelectionSource : public QObject {
 
   QProcess* process_ = nullptr;
   Done done_;
-  int generation_ = 0;
 };
 
 }  // namespace platform

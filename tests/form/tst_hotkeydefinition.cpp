@@ -87,7 +87,8 @@ class TestHotKeyDefinition : public QObject {
                                     "hotkey in the hotkey box; it is used from the next start.";
     QTest::newRow("no hotkeys on this desktop")
         << int(platform::HotKeyStatus::kUnsupported)
-        << "This desktop offers no global hotkeys to programs: the HOTKEY CTRL+ALT+F12 is not available.";
+        << "This desktop offers no global hotkeys to programs: the HOTKEY CTRL+ALT+F12 is not available. \r\n"
+           "In the desktop's own keyboard settings, a key can run \"quorvel --lookup-selection\" instead.";
   }
   void refusalIsSaidOnce() {
     QFETCH(int, status);

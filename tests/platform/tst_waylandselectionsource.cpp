@@ -59,10 +59,12 @@ class TestWaylandSelectionSource : public QObject {
     source.focusedSelection = [] { return QStringLiteral("focused"); };
     int calls = 0;
     std::optional<QString> text;
-    source.Start([&](std::optional<QString> t) {
+    QVERIFY(source.Start([&](const platform::CapturedText& captured) {
       ++calls;
-      text = t;
-    });
+      QVERIFY(captured.failure.isEmpty());
+      if (!captured.text.isEmpty()) text = captured.text;
+    }));
+    QCOMPARE(calls, 0);  // never before Start returns
     QTRY_COMPARE_WITH_TIMEOUT(calls, 1, 10000);
     QCOMPARE(text.value_or("<none>"), expected);
     QCOMPARE(inFront, broughtToFront);
@@ -78,25 +80,22 @@ class TestWaylandSelectionSource : public QObject {
     source.windowActive = [&] { return inFront; };
     source.focusedSelection = [] { return QStringLiteral("focused"); };
     std::optional<QString> text;
-    source.Start([&](std::optional<QString> t) { text = t; });
+    QVERIFY(source.Start([&](const platform::CapturedText& captured) { text = captured.text; }));
+    QVERIFY(!text.has_value());  // never before Start returns
     QTRY_VERIFY_WITH_TIMEOUT(text.has_value(), 10000);
     QCOMPARE(*text, QStringLiteral("focused"));
   }
 
-  void aNewCaptureReplacesOneRunning() {
+  void aSecondStartWhileOneRunsIsRefused() {
     QTemporaryDir dir;
     WaylandSelectionSource source;
-    source.pasteProgram = WritePaste(dir, "exec sleep 10", "printf copied");
-    source.pasteDeadlineMs = 5000;
-    int first = 0;
-    std::optional<QString> second;
-    source.Start([&](std::optional<QString>) { ++first; });
-    QTRY_VERIFY(QFile::exists(dir.filePath("calls")));
-    source.pasteProgram = WritePaste(dir, "printf again", "printf copied");
-    source.Start([&](std::optional<QString> t) { second = t; });
-    QTRY_VERIFY_WITH_TIMEOUT(second.has_value(), 10000);
-    QCOMPARE(*second, QStringLiteral("again"));
-    QCOMPARE(first, 0);
+    source.pasteProgram = WritePaste(dir, "sleep 0.3; printf first", "printf copied");
+    QList<QString> answers;
+    QVERIFY(source.Start([&](const platform::CapturedText& captured) { answers << captured.text; }));
+    QVERIFY(!source.Start([&](const platform::CapturedText& captured) { answers << "second " + captured.text; }));
+    QTRY_COMPARE_WITH_TIMEOUT(answers, QList<QString>{"first"}, 10000);
+    QVERIFY(source.Start([&](const platform::CapturedText& captured) { answers << captured.text; }));
+    QTRY_COMPARE_WITH_TIMEOUT(answers.size(), 2, 10000);
   }
 };
 

@@ -1,0 +1,60 @@
+#include "platform/wayland/WaylandGlobalHotKeys.h"
+
+#include <QDBusConnection>
+
+#include "platform/wayland/PortalGlobalShortcuts.h"
+#include "platform/wayland/PortalTrigger.h"
+
+namespace platform {
+
+namespace {
+
+HotKeyStatus StatusOf(PortalGlobalShortcuts::Outcome outcome) {
+  switch (outcome) {
+    case PortalGlobalShortcuts::Outcome::Bound:
+      return HotKeyStatus::kActive;
+    case PortalGlobalShortcuts::Outcome::Taken:
+      return HotKeyStatus::kTaken;
+    case PortalGlobalShortcuts::Outcome::Unavailable:  // no portal, or one without global shortcuts
+    case PortalGlobalShortcuts::Outcome::Refused:      // the desktop or the user said no
+      break;
+  }
+  return HotKeyStatus::kUnsupported;
+}
+
+}  // namespace
+
+WaylandGlobalHotKeys::WaylandGlobalHotKeys()
+    : portal_(std::make_unique<PortalGlobalShortcuts>(QDBusConnection::sessionBus())) {
+  portal_->onActivated = [this] {
+    if (held_.id != 0 && onPressed) onPressed(held_.id, held_.modifiers, held_.virtualKey);
+  };
+}
+
+WaylandGlobalHotKeys::~WaylandGlobalHotKeys() = default;
+
+void WaylandGlobalHotKeys::Register(const HotKeyRequest& request) {
+  const QString trigger = PortalTrigger(request.modifiers, request.virtualKey);
+  if (trigger.isEmpty() || held_.id != 0) {
+    const HotKeyStatus status = trigger.isEmpty() ? HotKeyStatus::kNoSuchKey : HotKeyStatus::kTaken;
+    if (onRegistered) onRegistered(request.id, status);
+    return;
+  }
+  held_ = request;
+  portal_->onRegistered = [this, id = request.id](PortalGlobalShortcuts::Outcome outcome, const QString&) {
+    if (held_.id != id) return;  // given up meanwhile
+    const HotKeyStatus status = StatusOf(outcome);
+    // Taken, the session stays: the user may still assign a key in the desktop's settings.
+    if (status == HotKeyStatus::kUnsupported) held_ = HotKeyRequest();
+    if (onRegistered) onRegistered(id, status);
+  };
+  portal_->Bind(trigger, QStringLiteral("Look up the selected text"));
+}
+
+void WaylandGlobalHotKeys::Unregister(std::uint16_t id) {
+  if (id == 0 || id != held_.id) return;
+  held_ = HotKeyRequest();
+  portal_->Release();
+}
+
+}  // namespace platform

@@ -1,0 +1,136 @@
+# Shared set-up of the Wayland end-to-end tests, sourced after
+# tests/e2e/desktop.sh: a headless compositor (sway or KWin) run as an
+# ordinary user with a D-Bus session bus and XDG_RUNTIME_DIR of its own, the
+# desktop portal on KWin, and the program. Every process is started through
+# e2e_spawn, so that only those are stopped.
+
+WL_SOURCE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+WL_TEST_USER=quorvel-test
+
+# Compositors refuse to run as root: as root, everything runs as an ordinary
+# user made for the tests.
+wl_prepare() {
+  WL_AS=()
+  if [ "$(id -u)" -eq 0 ]; then
+    id "$WL_TEST_USER" >/dev/null 2>&1 ||
+      useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$WL_TEST_USER"
+    WL_AS=(setpriv --reuid "$WL_TEST_USER" --regid "$WL_TEST_USER" --init-groups)
+    chmod 711 "$E2E_DIR"
+  fi
+  WL_RUN="$E2E_DIR/run"
+  WL_HOME="$E2E_DIR/home"
+  mkdir -p "$WL_RUN" "$WL_HOME/.config"
+  chmod 700 "$WL_RUN"
+  if [ ${#WL_AS[@]} -gt 0 ]; then chown -R "$WL_TEST_USER:" "$WL_RUN" "$WL_HOME"; fi
+  WAYLAND_DISPLAY=""
+  XDG_CURRENT_DESKTOP_VALUE=""
+}
+
+# wl_env COMMAND...: the command as the test user, in the session's environment only.
+wl_env() { (wl_env_exec "$@"); }
+
+wl_spawn() {  # wl_spawn LOGNAME COMMAND...
+  local log=$1; shift
+  e2e_spawn "$log" wl_env_exec "$@"
+}
+# exec: run by e2e_spawn in a subshell, the PID remembered is the command's own.
+wl_env_exec() { exec "${WL_AS[@]}" env -i PATH=/usr/local/bin:/usr/bin:/bin HOME="$WL_HOME" LANG=C.UTF-8 \
+    XDG_RUNTIME_DIR="$WL_RUN" DBUS_SESSION_BUS_ADDRESS="unix:path=$WL_RUN/bus" \
+    WAYLAND_DISPLAY="$WAYLAND_DISPLAY" XDG_CURRENT_DESKTOP="$XDG_CURRENT_DESKTOP_VALUE" QT_QPA_PLATFORM=wayland \
+    ${WL_EXTRA_ENV[@]+"${WL_EXTRA_ENV[@]}"} "$@"; }
+
+# A session bus that starts nothing by itself: every service on it is one
+# the test started and will stop.
+wl_start_bus() {
+  cat >"$E2E_DIR/bus.conf" <<CONF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:path=$WL_RUN/bus</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+CONF
+  chmod 644 "$E2E_DIR/bus.conf"
+  wl_spawn dbus dbus-daemon --config-file="$E2E_DIR/bus.conf" --nofork
+  e2e_wait_for 10 test -S "$WL_RUN/bus" || { echo "no session bus"; exit 1; }
+}
+
+wl_bus_has() {  # wl_bus_has NAME: someone owns the name on the session bus
+  wl_env dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.NameHasOwner "string:$1" 2>/dev/null | grep -q 'boolean true'
+}
+
+wl_start_sway() {  # wl_start_sway CONFIG-LINES
+  printf 'output HEADLESS-1 resolution 1280x1024\n%s\n' "$1" >"$WL_HOME/sway.config"
+  chmod 644 "$WL_HOME/sway.config"
+  WL_EXTRA_ENV=(WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman)
+  wl_spawn sway sway -c "$WL_HOME/sway.config"
+  WL_EXTRA_ENV=()
+  COMPOSITOR_PID=$LAST_PID
+  e2e_wait_for 20 sh -c "ls '$WL_RUN' | grep -q '^wayland-[0-9]*\$'" || { echo "sway did not start"; cat "$E2E_DIR/sway.log"; exit 1; }
+  WAYLAND_DISPLAY=$(ls "$WL_RUN" | grep '^wayland-[0-9]*$' | head -1)
+  SWAYSOCK=$(ls "$WL_RUN"/sway-ipc.*.sock 2>/dev/null | head -1)
+  e2e_wait_for 10 sh -c "ls '$WL_RUN'/sway-ipc.*.sock" || { echo "sway did not start"; exit 1; }
+  SWAYSOCK=$(ls "$WL_RUN"/sway-ipc.*.sock | head -1)
+}
+
+swaymsg_tree() { wl_env swaymsg -s "$SWAYSOCK" -t get_tree -r; }
+
+# KWin's binary carries a file capability this container cannot exec; a copy
+# runs without it, and KWin wants its name to end in kwin_wayland.
+wl_start_kwin() {
+  mkdir -p "$E2E_DIR/bin"
+  cp /usr/bin/kwin_wayland "$E2E_DIR/bin/kwin_wayland"
+  chmod 755 "$E2E_DIR/bin" "$E2E_DIR/bin/kwin_wayland"
+  XDG_CURRENT_DESKTOP_VALUE=KDE
+  WL_EXTRA_ENV=(KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 KWIN_COMPOSE=Q)
+  wl_spawn kwin "$E2E_DIR/bin/kwin_wayland" --virtual --no-lockscreen --socket wayland-q --width 1280 --height 1024
+  WL_EXTRA_ENV=()
+  COMPOSITOR_PID=$LAST_PID
+  e2e_wait_for 20 test -S "$WL_RUN/wayland-q" || { echo "KWin did not start"; cat "$E2E_DIR/kwin.log"; exit 1; }
+  WAYLAND_DISPLAY=wayland-q
+  e2e_wait_for 20 wl_bus_has org.kde.KWin || { echo "KWin is not on the bus"; exit 1; }
+}
+
+# The desktop portal with KDE's backend (which aborts without qtwayland5).
+wl_start_portal() {
+  wl_spawn permissions /usr/libexec/xdg-permission-store
+  e2e_wait_for 10 wl_bus_has org.freedesktop.impl.portal.PermissionStore || { echo "no permission store"; exit 1; }
+  wl_spawn portal_kde /usr/lib/x86_64-linux-gnu/libexec/xdg-desktop-portal-kde
+  e2e_wait_for 20 wl_bus_has org.freedesktop.impl.portal.desktop.kde || { echo "no KDE portal"; cat "$E2E_DIR/portal_kde.log"; exit 1; }
+  wl_spawn portal /usr/libexec/xdg-desktop-portal
+  e2e_wait_for 20 wl_bus_has org.freedesktop.portal.Desktop || { echo "no desktop portal"; cat "$E2E_DIR/portal.log"; exit 1; }
+}
+
+# wl_start_program [ARGS...]: the program as the test user, from a folder of
+# its own with the test's hotkey.txt, its web view sent to the local server.
+wl_start_program() {
+  PROGRAM_DIR="$E2E_DIR/program"
+  mkdir -p "$PROGRAM_DIR"
+  cp "$QUORVEL_DIR/quorvel" "$QUORVEL_DIR/quorvel_webview.so" "$PROGRAM_DIR/"
+  if [ -n "${HOTKEY_FILE_TEXT+set}" ]; then printf '%s\r\n' "$HOTKEY_FILE_TEXT" >"$PROGRAM_DIR/hotkey.txt"; fi
+  if [ ${#WL_AS[@]} -gt 0 ]; then chown -R "$WL_TEST_USER:" "$PROGRAM_DIR"; fi
+  WL_EXTRA_ENV=(QTWEBENGINE_DISABLE_SANDBOX=1
+    "QTWEBENGINE_CHROMIUM_FLAGS=--host-resolver-rules=\"MAP * 127.0.0.1:$SERVER_PORT\" --ignore-certificate-errors")
+  wl_spawn program "$PROGRAM_DIR/quorvel" "$@"
+  WL_EXTRA_ENV=()
+  PROGRAM_PID=$LAST_PID
+  # Listening for requests: the window is made by then.
+  e2e_wait_for 20 test -S "$WL_RUN/quorvel-$WAYLAND_DISPLAY" ||
+    { echo "the program did not start"; cat "$E2E_DIR/program.log"; exit 1; }
+}
+
+# The test's own text field (tests/selection_source), empty, to be typed into.
+wl_start_source() {
+  wl_spawn source "$QUORVEL_DIR/tests/selection_source" "${1:-}"
+  SOURCE_PID=$LAST_PID
+}
+
+# wl_clipboard: what the desktop's clipboard holds, read from outside.
+wl_clipboard() { timeout 5 "${WL_AS[@]}" env -i XDG_RUNTIME_DIR="$WL_RUN" WAYLAND_DISPLAY="$WAYLAND_DISPLAY" wl-paste --no-newline 2>/dev/null; }

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# The program on headless sway: sway has no desktop portal, so its own key
+# binding runs `quorvel --lookup-selection`; the selected word is looked up
+# and the window comes to the front.
+E2E_SOURCE=$(cd "$(dirname "$0")/../e2e" && pwd)
+source "$E2E_SOURCE/desktop.sh"
+source "$(dirname "$0")/compositor.sh"
+
+wl_prepare
+e2e_start_server
+wl_start_bus
+wl_start_sway "bindsym Ctrl+Alt+l exec $E2E_DIR/program/quorvel --lookup-selection"
+HOTKEY_FILE_TEXT="CTRL+ALT+F12" wl_start_program
+
+focused_pid() {
+  swaymsg_tree | python3 -c '
+import json, sys
+def walk(n):
+    if n.get("focused"): print(n.get("pid")); return True
+    return any(walk(c) for c in n.get("nodes", []) + n.get("floating_nodes", []))
+walk(json.load(sys.stdin))'
+}
+focused_is() { [ "$(focused_pid)" = "$1" ]; }
+# wtype brings a keymap of its own; the client must take it before the keys.
+wtype_() { wl_env wtype -s 150 "$@"; }
+
+# No portal here: a box says why the hotkey of hotkey.txt cannot work (its
+# text is checked where it is made, in tst_waylandhotkeys).
+focused_name() { swaymsg_tree | python3 -c '
+import json, sys
+def walk(n):
+    if n.get("focused"): print(n.get("pid"), n.get("name")); return True
+    return any(walk(c) for c in n.get("nodes", []) + n.get("floating_nodes", []))
+walk(json.load(sys.stdin))'; }
+box_in_front() { [ "$(focused_name)" = "$PROGRAM_PID Description" ]; }
+check "without a portal the program says so in a box" e2e_wait_for 20 box_in_front
+wtype_ -k Return
+
+# A lookup typed into the window.
+wl_env swaymsg -s "$SWAYSOCK" "[pid=$PROGRAM_PID] focus" >/dev/null
+wtype_ -M alt e -m alt Haus -k Return
+check "a typed lookup reaches the server" wait_for_request $'GET /?search=Haus HTTP/1.1\tdict.leo.org'
+
+# Another program with a word typed and selected, then sway's binding.
+wl_start_source
+e2e_wait_for 10 focused_is "$SOURCE_PID"
+wtype_ Bär -M shift -k Home -m shift
+wtype_ -M ctrl -M alt l -m alt -m ctrl
+check "the binding looks the selected word up" wait_for_request $'GET /?search=B%C3%A4r HTTP/1.1\tdict.leo.org'
+check "the window comes to the front" e2e_wait_for 5 focused_is "$PROGRAM_PID"
+check "the binding started no second program" [ "$(pgrep -c -f "^$E2E_DIR/program/quorvel")" -eq 1 ]
+e2e_finish
