@@ -134,3 +134,28 @@ wl_start_source() {
 
 # wl_clipboard: what the desktop's clipboard holds, read from outside.
 wl_clipboard() { timeout 5 "${WL_AS[@]}" env -i XDG_RUNTIME_DIR="$WL_RUN" WAYLAND_DISPLAY="$WAYLAND_DISPLAY" wl-paste --no-newline 2>/dev/null; }
+
+# wl_kwin_script JS: runs a script in KWin and prints what it prints (its
+# print() lines go to KWin's log, marked with the script's own name).
+wl_kwin_script() {
+  # Called in $(...) too: a name no counter of this shell could keep unique.
+  local name id
+  name="quorveltest$(date +%s%N)"
+  printf 'function say(text) { print("%s " + text); }\n%s\nsay("end");\n' "$name" "$1" >"$WL_HOME/$name.js"
+  chmod 644 "$WL_HOME/$name.js"
+  id=$(wl_env dbus-send --session --print-reply --dest=org.kde.KWin /Scripting org.kde.kwin.Scripting.loadScript \
+    "string:$WL_HOME/$name.js" "string:$name" | awk '/int32/ {print $2}')
+  wl_env dbus-send --session --print-reply --dest=org.kde.KWin "/$id" org.kde.kwin.Script.run >/dev/null
+  e2e_wait_for 5 grep -aq "js: $name end" "$E2E_DIR/kwin.log"
+  wl_env dbus-send --session --print-reply --dest=org.kde.KWin /Scripting org.kde.kwin.Scripting.unloadScript \
+    "string:$name" >/dev/null
+  grep -a "js: $name " "$E2E_DIR/kwin.log" | grep -v " end$" | sed "s/^js: $name //"
+}
+kwin_active_pid() { wl_kwin_script 'say(workspace.activeClient ? workspace.activeClient.pid : 0);'; }
+# The captions of one process's windows, one a line.
+kwin_window_captions() {
+  wl_kwin_script "workspace.clientList().forEach(function (c) { if (c.pid == $1) say(c.caption); });"
+}
+
+# fake_input KEYS...: Linux key codes with + (press) or - (release), into KWin.
+fake_input() { wl_env "$E2E_DIR/bin/fake_input" "$@"; }
