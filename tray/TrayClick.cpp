@@ -5,4 +5,5 @@
 void TForm1::CoolTrayIcon1Click() {
   CoolTrayIcon1->ShowMainWindow();
   Form1->raise();
+  if (platform_.bringToFront) platform_.bringToFront(this);
 }

@@ -159,3 +159,20 @@ kwin_window_captions() {
 
 # fake_input KEYS...: Linux key codes with + (press) or - (release), into KWin.
 fake_input() { wl_env "$E2E_DIR/bin/fake_input" "$@"; }
+
+# The tests' notification area: a StatusNotifierItem watcher on the session
+# bus, started before the program (Qt looks for it at start).
+wl_start_tray() {
+  wl_spawn tray "$QUORVEL_DIR/tests/sni_watcher"
+  e2e_wait_for 10 wl_bus_has org.kde.StatusNotifierWatcher || { echo "no tray watcher"; exit 1; }
+}
+tray_items() { grep '^registered ' "$E2E_DIR/tray.log" | sed 's/^registered //'; }
+# tray_click: a left click on the program's icon, as a panel passes it on.
+tray_click() {
+  local item service path
+  item=$(tray_items | tail -1)
+  service=${item%%/*}
+  path=/${item#*/}
+  [ "$path" = "/$item" ] && path=/StatusNotifierItem
+  wl_env dbus-send --session --print-reply --dest="$service" "$path" org.kde.StatusNotifierItem.Activate int32:0 int32:0 >/dev/null
+}

@@ -24,6 +24,7 @@ printf '[Layout]\nLayoutList=de\nUse=true\n' >"$WL_HOME/.config/kxkbrc"
 [ ${#WL_AS[@]} -gt 0 ] && chown -R "$WL_TEST_USER:" "$WL_HOME"
 e2e_start_server
 wl_start_bus
+wl_start_tray
 wl_start_kwin
 mkdir -p "$E2E_DIR/bin" && cp "$QUORVEL_DIR/tests/fake_input" "$E2E_DIR/bin/"
 
@@ -53,4 +54,13 @@ fake_input $WORD_BAER $SELECT_TO_START
 fake_input $HOTKEY
 check "the hotkey looks the selected non-ASCII word up" wait_for_request $'GET /?search=B%C3%A4r HTTP/1.1\tdict.leo.org'
 check "the window comes to the front" e2e_wait_for 5 active_is "$PROGRAM_PID"
+
+# The tray: xdg-shell tells no minimize, so the icon stays and a click hides
+# the active window and brings it back.
+main_window_shown() { kwin_window_captions "$PROGRAM_PID" | grep -q '^Quorvel Translator'; }
+check "the icon is in the notification area" e2e_wait_for 10 sh -c "grep -q '^registered ' '$E2E_DIR/tray.log'"
+tray_click
+check "a click hides the active window into the tray" e2e_wait_for 5 eval '! main_window_shown'
+tray_click
+check "a second click brings it back, active" e2e_wait_for 5 active_is "$PROGRAM_PID"
 e2e_finish

@@ -9,6 +9,7 @@ source "$(dirname "$0")/compositor.sh"
 wl_prepare
 e2e_start_server
 wl_start_bus
+wl_start_tray
 wl_start_sway "bindsym Ctrl+Alt+l exec $E2E_DIR/program/quorvel --lookup-selection"
 HOTKEY_FILE_TEXT="CTRL+ALT+F12" wl_start_program
 
@@ -20,6 +21,15 @@ def walk(n):
     return any(walk(c) for c in n.get("nodes", []) + n.get("floating_nodes", []))
 walk(json.load(sys.stdin))'
 }
+view_pids() {
+  swaymsg_tree | python3 -c '
+import json, sys
+def walk(n):
+    if n.get("pid"): print(n["pid"])
+    for c in n.get("nodes", []) + n.get("floating_nodes", []): walk(c)
+walk(json.load(sys.stdin))'
+}
+program_mapped() { view_pids | grep -qx "$PROGRAM_PID"; }
 focused_is() { [ "$(focused_pid)" = "$1" ]; }
 # wtype brings a keymap of its own; the client must take it before the keys.
 wtype_() { wl_env wtype -s 150 "$@"; }
@@ -49,4 +59,12 @@ wtype_ -M ctrl -M alt l -m alt -m ctrl
 check "the binding looks the selected word up" wait_for_request $'GET /?search=B%C3%A4r HTTP/1.1\tdict.leo.org'
 check "the window comes to the front" e2e_wait_for 5 focused_is "$PROGRAM_PID"
 check "the binding started no second program" [ "$(pgrep -c -f "^$E2E_DIR/program/quorvel")" -eq 1 ]
+
+# The tray: sway tells no minimize, so the icon stays and a click hides the
+# active window and brings it back.
+check "the icon is in the notification area" e2e_wait_for 10 sh -c "grep -q '^registered ' '$E2E_DIR/tray.log'"
+tray_click
+check "a click hides the active window into the tray" e2e_wait_for 5 eval '! program_mapped'
+tray_click
+check "a second click brings it back, active" e2e_wait_for 5 focused_is "$PROGRAM_PID"
 e2e_finish
