@@ -1,6 +1,8 @@
 /* Presses keys on KWin through its fake-input protocol, as a keyboard would.
  * Arguments: Linux key codes, each followed by + (press) or - (release),
- * e.g. "29+ 56+ 88+ 88- 56- 29-" for Ctrl+Alt+F12; "pause:MS" waits. */
+ * e.g. "29+ 56+ 88+ 88- 56- 29-" for Ctrl+Alt+F12; "pause:MS" waits;
+ * "stamp" prints the time (seconds since the epoch) once the compositor
+ * has the events before it. */
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -45,6 +47,13 @@ int main(int argc, char **argv) {
   org_kde_kwin_fake_input_authenticate(fake_input, "quorvel tests", "key presses of the tests");
   for (int i = 1; i < argc; ++i) {
     const char *arg = argv[i];
+    if (strcmp(arg, "stamp") == 0) {
+      struct timespec now;
+      clock_gettime(CLOCK_REALTIME, &now);
+      printf("%ld.%06ld\n", (long)now.tv_sec, now.tv_nsec / 1000);
+      fflush(stdout);
+      continue;
+    }
     if (strncmp(arg, "pause:", 6) == 0) {
       wl_display_roundtrip(display);
       pause_ms(atol(arg + 6));
