@@ -21,7 +21,7 @@ if [ "${1:-}" != --desktop ]; then
   echo "typed and selected in a fresh focused source program each time; the window shown"
   echo "(behind the source) or in the tray. Presses: X11 through XTest (time of the"
   echo "request), KWin through its fake-input protocol (time once KWin has the F12 press),"
-  echo "sway through wtype (time before wtype starts: includes its start, about 2 ms)."
+  echo "sway through wtype (time when sway runs the binding, stamped by the binding's shell)."
   echo
   results=$(mktemp)
   trap 'rm -f "$results"' EXIT
@@ -79,7 +79,12 @@ sway | kwin)
   wl_start_tray
   mkdir -p "$E2E_DIR/bin" && cp "$BUILD/tests/fake_input" "$E2E_DIR/bin/"
   if [ "$DESKTOP" = sway ]; then
-    wl_start_sway "bindsym Ctrl+Shift+F12 exec $E2E_DIR/program/quorvel --lookup-selection"
+    # The binding notes when sway acted on the press: wtype's own start and
+    # keymap upload (tens of ms in sway) come before it and are not counted.
+    printf '#!/bin/sh\ndate +%%s.%%N >>"%s/pressed"\nexec "%s/program/quorvel" --lookup-selection\n' \
+      "$WL_RUN" "$E2E_DIR" >"$E2E_DIR/bin/binding"
+    chmod 755 "$E2E_DIR/bin/binding"
+    wl_start_sway "bindsym Ctrl+Shift+F12 exec $E2E_DIR/bin/binding"
     wl_start_program
     wl_env wtype -s 150 -k Return  # the box saying there is no portal
     focused_pid() {
@@ -91,7 +96,13 @@ def walk(n):
 walk(json.load(sys.stdin))'
     }
     type_selected() { wl_env wtype -s 150 "$1" -M shift -k Home -m shift; }
-    press() { local t; t=$(now); wl_env wtype -M ctrl -M shift -k F12 -m shift -m ctrl; echo "$t"; }
+    press() {
+      local before
+      before=$(wc -l <"$WL_RUN/pressed" 2>/dev/null || echo 0)
+      wl_env wtype -M ctrl -M shift -k F12 -m shift -m ctrl
+      e2e_wait_for 10 eval '[ "$(wc -l <"$WL_RUN/pressed" 2>/dev/null || echo 0)" -gt "$before" ]' || return 1
+      tail -1 "$WL_RUN/pressed"
+    }
   else
     printf '[Layout]\nLayoutList=us\nUse=true\n' >"$WL_HOME/.config/kxkbrc"
     wl_start_kwin

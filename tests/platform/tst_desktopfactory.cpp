@@ -42,6 +42,19 @@ class TestDesktopFactory : public QObject {
     desktop->HotKeys().Register({7, platform::kModControl, 'Q', "CTRL+Q"});
     QCOMPARE(answer, std::optional<HotKeyStatus>(HotKeyStatus::kUnsupported));
   }
+
+  // Wayland asked for: the portal's answer comes later (here: no session bus,
+  // so the desktop offers no hotkey), and a minimize is not seen.
+  void wayland() {
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
+    const auto desktop = platform::DesktopFactory::Make("wayland");
+    QVERIFY(!desktop->MinimizeSeen());
+    std::optional<HotKeyStatus> answer;
+    desktop->HotKeys().onRegistered = [&](std::uint16_t, HotKeyStatus status) { answer = status; };
+    desktop->HotKeys().Register({7, platform::kModControl, 'Q', "CTRL+Q"});
+    QVERIFY(!answer);  // not inside Register
+    QTRY_COMPARE(answer, std::optional<HotKeyStatus>(HotKeyStatus::kUnsupported));
+  }
 };
 
 QTEST_MAIN(TestDesktopFactory)
