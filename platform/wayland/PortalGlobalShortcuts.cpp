@@ -1,6 +1,7 @@
 #include "platform/wayland/PortalGlobalShortcuts.h"
 
 #include <QDBusArgument>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
@@ -120,7 +121,7 @@ void PortalGlobalShortcuts::CheckBound(bool bindAsked) {
                     for (const PortalShortcut& shortcut : AsShortcuts(results.value(QStringLiteral("shortcuts")))) {
                       if (shortcut.id != ShortcutId()) continue;
                       const QString bound = shortcut.properties.value(QStringLiteral("trigger_description")).toString();
-                      if (!bound.isEmpty()) return Finish(Outcome::Bound, bound);
+                      if (!bound.isEmpty()) return CheckKdeKeys(bound);
                       return Finish(Outcome::Taken, trigger_);
                     }
                     if (bindAsked) return Finish(Outcome::Refused, QStringLiteral("the shortcut was not bound"));
@@ -138,6 +139,44 @@ void PortalGlobalShortcuts::CheckBound(bool bindAsked) {
                                       CheckBound(true);
                                     });
                   });
+}
+
+// Plasma 5.27's portal names the preferred trigger as bound even when
+// another component holds that key and the shortcut got none; its shortcut
+// daemon knows. Where there is no such daemon, the portal's word stands.
+void PortalGlobalShortcuts::CheckKdeKeys(const QString& bound) {
+  const QString daemon = QStringLiteral("org.kde.kglobalaccel");
+  if (!bus_.interface() || !bus_.interface()->isServiceRegistered(daemon).value())
+    return Finish(Outcome::Bound, bound);
+  const QDBusMessage call = QDBusMessage::createMethodCall(
+      daemon, QStringLiteral("/component/") + kSessionToken, QStringLiteral("org.kde.kglobalaccel.Component"),
+      QStringLiteral("allShortcutInfos"));
+  auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call), this);
+  connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, bound] {
+    watcher->deleteLater();
+    const QDBusMessage reply = watcher->reply();
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty() ||
+        reply.signature() != QLatin1String("a(ssssssaiai)"))
+      return Finish(Outcome::Bound, bound);
+    // Each entry: the action's and component's and context's names (unique,
+    // friendly), then the active keys and the default keys.
+    const QDBusArgument infos = reply.arguments().at(0).value<QDBusArgument>();
+    bool found = false, active = false;
+    infos.beginArray();
+    while (!infos.atEnd()) {
+      QString names[6];
+      QList<int> keys, defaults;
+      infos.beginStructure();
+      for (QString& name : names) infos >> name;
+      infos >> keys >> defaults;
+      infos.endStructure();
+      if (names[0] != ShortcutId()) continue;
+      found = true;
+      for (int key : keys) active = active || key != 0;
+    }
+    infos.endArray();
+    Finish(found && !active ? Outcome::Taken : Outcome::Bound, bound);
+  });
 }
 
 void PortalGlobalShortcuts::CallWithRequest(const QString& method, QVariantList arguments, int optionsIndex,

@@ -52,6 +52,7 @@ class PortalGlobalShortcuts : public QObject {
   void CallWithRequest(const QString& method, QVariantList arguments, int optionsIndex, const Step& step);
   void SessionCreated(const QVariantMap& results);
   void CheckBound(bool bindAsked);
+  void CheckKdeKeys(const QString& bound);
   void Finish(Outcome outcome, const QString& detail);
 
   QDBusConnection bus_;

@@ -100,12 +100,28 @@ wl_start_kwin() {
 
 # The desktop portal with KDE's backend (which aborts without qtwayland5).
 wl_start_portal() {
+  PORTAL_PIDS=()
   wl_spawn permissions /usr/libexec/xdg-permission-store
+  PORTAL_PIDS+=("$LAST_PID")
   e2e_wait_for 10 wl_bus_has org.freedesktop.impl.portal.PermissionStore || { echo "no permission store"; exit 1; }
   wl_spawn portal_kde /usr/lib/x86_64-linux-gnu/libexec/xdg-desktop-portal-kde
+  PORTAL_PIDS+=("$LAST_PID")
   e2e_wait_for 20 wl_bus_has org.freedesktop.impl.portal.desktop.kde || { echo "no KDE portal"; cat "$E2E_DIR/portal_kde.log"; exit 1; }
   wl_spawn portal /usr/libexec/xdg-desktop-portal
+  PORTAL_PIDS+=("$LAST_PID")
   e2e_wait_for 20 wl_bus_has org.freedesktop.portal.Desktop || { echo "no desktop portal"; cat "$E2E_DIR/portal.log"; exit 1; }
+}
+
+# wl_stop PID...: ends processes this test started, and forgets them.
+wl_stop() {
+  local p q keep
+  for p in "$@"; do
+    kill "$p" 2>/dev/null
+    wait "$p" 2>/dev/null
+    keep=()
+    for q in "${E2E_PIDS[@]}"; do [ "$q" = "$p" ] || keep+=("$q"); done
+    E2E_PIDS=("${keep[@]}")
+  done
 }
 
 # wl_start_program [ARGS...]: the program as the test user, from a folder of

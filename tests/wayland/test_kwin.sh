@@ -31,7 +31,7 @@ mkdir -p "$E2E_DIR/bin" && cp "$QUORVEL_DIR/tests/fake_input" "$E2E_DIR/bin/"
 # Without the portal: the box at start says that there is no hotkey here.
 HOTKEY_FILE_TEXT="CTRL+SHIFT+F12" wl_start_program
 check "without a portal the program says so in a box" e2e_wait_for 20 box_shown
-kill "$PROGRAM_PID"; wait "$PROGRAM_PID" 2>/dev/null
+wl_stop "$PROGRAM_PID"
 
 wl_start_portal
 HOTKEY_FILE_TEXT="CTRL+SHIFT+F12" wl_start_program
@@ -63,4 +63,14 @@ tray_click
 check "a click hides the active window into the tray" e2e_wait_for 5 eval '! main_window_shown'
 tray_click
 check "a second click brings it back, active" e2e_wait_for 5 active_is "$PROGRAM_PID"
+
+# A combination KWin holds itself (Kill Window): the portal calls it bound,
+# KWin's shortcut daemon knows better, and the box says so. In a fresh KWin:
+# the key stored for the program at its first start would stay.
+wl_stop "$PROGRAM_PID" "${PORTAL_PIDS[@]}" "$COMPOSITOR_PID"
+rm -f "$WL_HOME/.config/kglobalshortcutsrc"
+wl_start_kwin
+wl_start_portal
+HOTKEY_FILE_TEXT="CTRL+WIN+ESC" wl_start_program
+check "a combination the desktop holds is said to be taken" e2e_wait_for 20 box_shown
 e2e_finish
