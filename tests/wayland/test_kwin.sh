@@ -51,6 +51,8 @@ check "a typed lookup reaches the server" wait_for_request $'GET /?search=Haus H
 wl_start_source
 e2e_wait_for 10 active_is "$SOURCE_PID"
 fake_input $WORD_BAER $SELECT_TO_START
+selected() { [ "$(wl_env wl-paste --primary --no-newline 2>/dev/null)" = "Bär" ]; }
+e2e_wait_for 10 selected
 fake_input $HOTKEY
 check "the hotkey looks the selected non-ASCII word up" wait_for_request $'GET /?search=B%C3%A4r HTTP/1.1\tdict.leo.org'
 check "the window comes to the front" e2e_wait_for 5 active_is "$PROGRAM_PID"

@@ -33,6 +33,16 @@ program_mapped() { view_pids | grep -qx "$PROGRAM_PID"; }
 focused_is() { [ "$(focused_pid)" = "$1" ]; }
 # wtype brings a keymap of its own; the client must take it before the keys.
 wtype_() { wl_env wtype -s 150 "$@"; }
+# wtype_until CONDITION ARGS...: types again while the condition does not
+# come true, in case a busy client took the keymap after the first keys.
+wtype_until() {
+  local condition=$1 attempt; shift
+  for attempt in 1 2 3; do
+    wtype_ "$@"
+    e2e_wait_for 5 "$condition" && return 0
+  done
+  return 1
+}
 
 # No portal here: a box says why the hotkey of hotkey.txt cannot work (its
 # text is checked where it is made, in tst_waylandhotkeys).
@@ -44,18 +54,20 @@ def walk(n):
 walk(json.load(sys.stdin))'; }
 box_in_front() { [ "$(focused_name)" = "$PROGRAM_PID Description" ]; }
 check "without a portal the program says so in a box" e2e_wait_for 20 box_in_front
-wtype_ -k Return
+box_gone() { ! box_in_front; }
+wtype_until box_gone -k Return
 
 # A lookup typed into the window.
 wl_env swaymsg -s "$SWAYSOCK" "[pid=$PROGRAM_PID] focus" >/dev/null
-wtype_ -M alt e -m alt Haus -k Return
-check "a typed lookup reaches the server" wait_for_request $'GET /?search=Haus HTTP/1.1\tdict.leo.org'
+haus_requested() { wait_for_request $'GET /?search=Haus HTTP/1.1\tdict.leo.org' 1; }
+check "a typed lookup reaches the server" wtype_until haus_requested -M alt e -m alt Haus -k Return
 
 # Another program with a word typed and selected, then sway's binding.
 wl_start_source
 e2e_wait_for 10 focused_is "$SOURCE_PID"
-wtype_ Bär -M shift -k Home -m shift
-wtype_ -M ctrl -M alt l -m alt -m ctrl
+selected() { [ "$(wl_env wl-paste --primary --no-newline 2>/dev/null)" = "Bär" ]; }
+wtype_until selected -M ctrl a -m ctrl Bär -M shift -k Home -m shift
+wl_env wtype -M ctrl -M alt l -m alt -m ctrl  # to sway itself, which takes a keymap at once
 check "the binding looks the selected word up" wait_for_request $'GET /?search=B%C3%A4r HTTP/1.1\tdict.leo.org'
 check "the window comes to the front" e2e_wait_for 5 focused_is "$PROGRAM_PID"
 check "the binding started no second program" [ "$(pgrep -c -f "^$E2E_DIR/program/quorvel")" -eq 1 ]
