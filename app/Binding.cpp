@@ -1,10 +1,12 @@
 // Where control events meet their handlers, and where a failure escaping a
 // handler ends: in the error box, with the program going on.
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <exception>
 
 #include "app/AppText.h"
+#include "app/EditIntent.h"
 #include "app/Unit1.h"
 #include "platform/MessageBoxes.h"
 #include "hotkey/HotKeyManager.h"
@@ -31,6 +33,8 @@ void TForm1::BindEvents() {
   // Only a choice by the user raises these; a selection set by the program does not.
   Bind(this, ComboBox1, &QComboBox::activated, &TForm1::ComboBox1Change);
   Bind(this, cbb1, &QComboBox::activated, &TForm1::cbb1Change);
+  // Typing takes long enough to get the browser view ready meanwhile.
+  new EditIntent(Editbox1, [this] { PrepareLookup(); });
   CoolTrayIcon1->OnClick = [this] { RunHandler([this] { CoolTrayIcon1Click(); }); };
   HotKeyManager1->OnHotKeyPressed = [this](std::uint32_t code, std::uint16_t index) {
     RunHandler([=] { HotKeyManager1HotKeyPressed(code, index); });

@@ -21,6 +21,7 @@
 #include "hotkey/SelectionCapture.h"
 #include "tray/CoolTrayIcon.h"
 #include "lookup/LookupAddress.h"
+#include "lookup/LookupWarmUp.h"
 #include "platform/BrowserView.h"
 #include "platform/MessageBoxes.h"
 
@@ -47,7 +48,8 @@ QPushButton* MakeButton(const char* caption, QWidget* parent, int left, int top,
 
 }  // namespace
 
-TForm1::TForm1(const FormPlatform& platform) : platform_(platform) {
+TForm1::TForm1(const FormPlatform& platform)
+    : platform_(platform), warmUp_(std::make_unique<lookup::LookupWarmUp>(platform.browser)) {
   Form1 = this;
   BuildControls();
   CoolTrayIcon1 = std::make_unique<TCoolTrayIcon>(*platform_.tray, this, windowIcon(), platform_.minimizeSeen);

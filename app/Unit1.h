@@ -22,6 +22,9 @@ class THotKeyManager;
 namespace platform {
 struct CapturedText;
 }
+namespace lookup {
+class LookupWarmUp;
+}
 
 class TForm1 : public QWidget {
   Q_OBJECT
@@ -90,10 +93,12 @@ class TForm1 : public QWidget {
   void TranslateLeo();
   void TranslateLinguee();
   void Navigate(const QByteArray& address);
+  void PrepareLookup();
   void ShowErrorBox(const QString& message);
   void CenterOnceFramed();
 
   FormPlatform platform_;
+  std::unique_ptr<lookup::LookupWarmUp> warmUp_;
   std::uint32_t FHotKey = 0;
   bool hotKeyDefinitionRead_ = false;  // the start-up step got as far as the edit box
   bool showAfterCapture_ = false;      // started to look the selection up: not shown yet

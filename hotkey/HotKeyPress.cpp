@@ -17,6 +17,7 @@ void TForm1::HotKeyManager1HotKeyPressed(std::uint32_t HotKey, std::uint16_t Ind
 }
 
 void TForm1::LookupSelection() {
+  PrepareLookup();  // the engine starts while the keys are let go and the text copied
   // A press while an earlier one still waits for its copy is ignored.
   SelectionCapture1->Start([this](const platform::CapturedText& captured) {
     RunHandler([this, &captured] { SelectionCaptured(captured); });

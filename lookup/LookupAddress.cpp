@@ -59,6 +59,11 @@ std::string PercentEncode(const std::string& utf8Text) {
   return out;
 }
 
+std::string ServiceOrigin(int service) {
+  if (service != 0 && service != 1) return {};
+  return std::string(kScheme) + "://" + (service == 0 ? kFirstServiceHost : kSecondServiceHost);
+}
+
 std::string BuildLookupAddress(int service, int languagePair, int direction,
                                const std::string& utf8Text) {
   const char* row = LookupTemplate(service, languagePair, direction);
@@ -66,8 +71,7 @@ std::string BuildLookupAddress(int service, int languagePair, int direction,
   const std::string pathAndQuery(row);
   // The text is an argument, never a template: only the row's own "%s" is replaced.
   const auto at = pathAndQuery.find("%s");
-  std::string address = std::string(kScheme) + "://" +
-                        (service == 0 ? kFirstServiceHost : kSecondServiceHost);
+  std::string address = ServiceOrigin(service);
   address += pathAndQuery.substr(0, at);
   address += PercentEncode(utf8Text);
   address += pathAndQuery.substr(at + 2);

@@ -17,6 +17,10 @@ const char* LookupTemplate(int service, int languagePair, int direction);
 // "&", "#", "+" or "%" in the text stay part of the looked-up word.
 std::string PercentEncode(const std::string& utf8Text);
 
+// Scheme and host of a service's lookups ("https://dict.leo.org"), or ""
+// for any service but 0 and 1.
+std::string ServiceOrigin(int service);
+
 // The full lookup address for a UTF-8 text, or "" when there is no row.
 std::string BuildLookupAddress(int service, int languagePair, int direction,
                                const std::string& utf8Text);

@@ -4,6 +4,7 @@
 
 #include "app/Controls.h"
 #include "app/Unit1.h"
+#include "lookup/LookupWarmUp.h"
 #include "lookup/StrToInt.h"
 
 namespace {
@@ -38,6 +39,7 @@ void TForm1::ComboBox1Change() {
 }
 
 void TForm1::cbb1Change() {
+  warmUp_->ServiceChosen(cbb1->currentIndex());
   switch (cbb1->currentIndex()) {
     case 0:
       ComboBox1->setVisible(true);

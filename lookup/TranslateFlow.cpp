@@ -8,6 +8,7 @@
 #include "app/Unit1.h"
 #include "lookup/BrowserFailure.h"
 #include "lookup/LookupAddress.h"
+#include "lookup/LookupWarmUp.h"
 #include "platform/BrowserView.h"
 #include "platform/MessageBoxes.h"
 
@@ -46,6 +47,8 @@ void TForm1::TranslateLinguee() {
       lookup::BuildLookupAddress(1, 0, RadioGroup1->ItemIndex(), Editbox1->text().toStdString());
   Navigate(QByteArray::fromStdString(address));
 }
+
+void TForm1::PrepareLookup() { warmUp_->Intent(cbb1->currentIndex()); }
 
 void TForm1::Navigate(const QByteArray& address) { ThrowOnFailure(platform_.browser->Navigate(address)); }
 

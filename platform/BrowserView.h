@@ -39,6 +39,10 @@ class IBrowserView {
   virtual BrowserResult GoBack() = 0;
   virtual BrowserResult GoForward() = 0;
   virtual BrowserResult Refresh() = 0;
+  // A lookup at origin ("https://host", or empty when no service is chosen)
+  // is likely soon: get ready for it, the engine and a connection to origin,
+  // without fetching any page. Returns at once; may be called often.
+  virtual void Prepare(const QByteArray& origin) { (void)origin; }
   // The window is hidden for a long time (true) or shown again (false):
   // the view may drop its page meanwhile and bring it back after.
   virtual void SetResting(bool resting) { (void)resting; }

@@ -1,12 +1,23 @@
 #include "platform/LazyBrowserView.h"
 
-#include <QPluginLoader>
+#include <QTimer>
 #include <QWidget>
 
-
 namespace platform {
+namespace {
 
-LazyBrowserView::LazyBrowserView(QString modulePath) : modulePath_(std::move(modulePath)) {}
+// Each step of the preparation holds up the window for a while. It runs just
+// after the latest key has been drawn, the longest time before the next one;
+// every key puts it off again.
+constexpr int kStepDelayMs = 10;
+
+}  // namespace
+
+LazyBrowserView::LazyBrowserView(QString modulePath) : modulePath_(std::move(modulePath)) {
+  loader_.setFileName(modulePath_);
+  step_.setSingleShot(true);
+  QObject::connect(&step_, &QTimer::timeout, [this] { PrepareStep(); });
+}
 
 LazyBrowserView::~LazyBrowserView() = default;
 
@@ -15,14 +26,33 @@ void LazyBrowserView::AttachHost(QWidget* host) { host_ = host; }
 BrowserResult LazyBrowserView::EnsureView() {
   if (view_) return BrowserResult::Success();
   if (!host_) return BrowserResult::Failure(platform::kUnspecifiedFailure, QStringLiteral("The browser view has no window"));
-  QPluginLoader loader(modulePath_);
-  auto* factory = qobject_cast<IBrowserViewFactory*>(loader.instance());
+  auto* factory = qobject_cast<IBrowserViewFactory*>(loader_.instance());
   if (!factory)
     return BrowserResult::Failure(platform::kUnspecifiedFailure,
-                                  QStringLiteral("The browser view could not be loaded: ") + loader.errorString());
+                                  QStringLiteral("The browser view could not be loaded: ") + loader_.errorString());
   view_.reset(factory->CreateView(host_));
   if (!view_) return BrowserResult::Failure(platform::kUnspecifiedFailure, QStringLiteral("The browser view could not be made"));
   return BrowserResult::Success();
+}
+
+void LazyBrowserView::Prepare(const QByteArray& origin) {
+  origin_ = origin;
+  step_.start(kStepDelayMs);
+}
+
+// Loads the module, then makes the view, then has it get ready for origin_
+// (the engine's own start-up, the longest step): one step per turn of the
+// event loop.
+void LazyBrowserView::PrepareStep() {
+  if (!view_ && !loader_.isLoaded()) {
+    if (!loader_.load()) return;  // the lookup will report it
+  } else if (!view_) {
+    if (!EnsureView().ok) return;
+  } else {
+    view_->Prepare(origin_);
+    return;
+  }
+  step_.start(kStepDelayMs);
 }
 
 BrowserResult LazyBrowserView::Navigate(const QByteArray& address) {

@@ -1,7 +1,12 @@
 #pragma once
 // The real browser view: the web-engine module is loaded, and the view made,
-// only when the first page is asked for.
+// when the first page is asked for, or earlier, bit by bit, once a lookup is
+// in sight (Prepare).
+#include <QByteArray>
+#include <QObject>
+#include <QPluginLoader>
 #include <QString>
+#include <QTimer>
 #include <memory>
 
 #include "platform/BrowserView.h"
@@ -21,13 +26,18 @@ class LazyBrowserView : public IBrowserView {
   BrowserResult Refresh() override;
   void SetResting(bool resting) override;
   QString SelectedText() override;
+  void Prepare(const QByteArray& origin) override;
 
  private:
   BrowserResult EnsureView();
+  void PrepareStep();
 
   QString modulePath_;
+  QPluginLoader loader_;
   QWidget* host_ = nullptr;
   std::unique_ptr<IBrowserView> view_;
+  QByteArray origin_;  // where the coming lookup most likely goes
+  QTimer step_;        // the next step of the preparation
 };
 
 }  // namespace platform

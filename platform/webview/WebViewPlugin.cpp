@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include "platform/BrowserView.h"
+#include "platform/webview/ConnectionWarmer.h"
 
 namespace {
 
@@ -19,13 +20,17 @@ using platform::BrowserResult;
 
 class WebView : public platform::IBrowserView {
  public:
-  explicit WebView(QWidget* host) : view_(new QWebEngineView(host)) {
+  explicit WebView(QWidget* host) : view_(new QWebEngineView(host)), warmer_(view_) {
     if (auto* layout = host->layout()) layout->addWidget(view_);
-    view_->show();
+    // Made ahead of the first lookup, it shows nothing until then.
+    view_->hide();
   }
+
+  void Prepare(const QByteArray& origin) override { warmer_.Warm(origin); }
 
   BrowserResult Navigate(const QByteArray& address) override {
     if (!view_) return Gone();
+    view_->show();
     if (address.isEmpty()) {
       view_->setUrl(QUrl(QStringLiteral("about:blank")));
       return BrowserResult::Success();
@@ -33,6 +38,7 @@ class WebView : public platform::IBrowserView {
     // The address arrives encoded; strict parsing keeps it byte for byte.
     const QUrl url = QUrl::fromEncoded(address, QUrl::StrictMode);
     if (!url.isValid()) return BrowserResult::Failure(platform::kInvalidArgument, url.errorString());
+    warmer_.Fetching(url);
     view_->setUrl(url);
     return BrowserResult::Success();
   }
@@ -61,7 +67,7 @@ class WebView : public platform::IBrowserView {
 
   void SetResting(bool resting) override {
     resting_ = resting;
-    if (!view_) return;
+    if (!view_ || view_->isHidden()) return;  // no page yet
     auto* page = view_->page();
     if (!resting) {
       if (page->lifecycleState() != QWebEnginePage::LifecycleState::Active)
@@ -93,6 +99,7 @@ class WebView : public platform::IBrowserView {
   }
 
   QPointer<QWebEngineView> view_;
+  platform::ConnectionWarmer warmer_;
   bool resting_ = false;
 };
 

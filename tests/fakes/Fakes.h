@@ -16,7 +16,8 @@
 #include "platform/TrayIcon.h"
 
 struct FakeBrowser : platform::IBrowserView {
-  QStringList calls;  // "Navigate <address>", "GoBack", ...
+  QStringList calls;     // "Navigate <address>", "GoBack", ...
+  QStringList prepared;  // the origin of each Prepare, kept apart: it never shows
   QWidget* host = nullptr;
   platform::BrowserResult next = platform::BrowserResult::Success();
   QString selected;  // the page's selected text
@@ -30,6 +31,7 @@ struct FakeBrowser : platform::IBrowserView {
   platform::BrowserResult Refresh() override { return Record("Refresh"); }
   void SetResting(bool resting) override { calls << (resting ? "Rest" : "Wake"); }
   QString SelectedText() override { return selected; }
+  void Prepare(const QByteArray& origin) override { prepared << QString::fromUtf8(origin); }
 
  private:
   platform::BrowserResult Record(const QString& call) {

@@ -85,6 +85,20 @@ class TestLookup : public QObject {
     QCOMPARE(address, "https://www.linguee.de/search?direction=auto&query=" + text);
   }
 
+  void serviceOrigin_data() {
+    QTest::addColumn<int>("service");
+    QTest::addColumn<QString>("origin");
+    QTest::newRow("first") << 0 << "https://dict.leo.org";
+    QTest::newRow("second") << 1 << "https://www.linguee.de";
+    QTest::newRow("none") << -1 << "";
+    QTest::newRow("beyond") << 2 << "";
+  }
+  void serviceOrigin() {
+    QFETCH(int, service);
+    QFETCH(QString, origin);
+    QCOMPARE(QString::fromStdString(lookup::ServiceOrigin(service)), origin);
+  }
+
   void failureMessage_data() {
     QTest::addColumn<QString>("description");
     QTest::addColumn<quint32>("code");
