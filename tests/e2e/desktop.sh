@@ -80,10 +80,12 @@ e2e_start_server() {
   openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj "/CN=localhost" \
     -keyout "$E2E_DIR/key.pem" -out "$E2E_DIR/cert.pem" >/dev/null 2>&1
   SERVER_LOG="$E2E_DIR/requests.log"
+  CONNECTION_LOG="$E2E_DIR/connections.log"  # one line per TLS handshake: time and the host named
   : >"$SERVER_LOG"
+  : >"$CONNECTION_LOG"
   # shellcheck disable=SC2086  # E2E_SERVER_OPTIONS: extra words for the server (the benchmarks' --timed)
   e2e_spawn server python3 "$E2E_SOURCE/server.py" ${E2E_SERVER_OPTIONS:-} --cert "$E2E_DIR/cert.pem" --key "$E2E_DIR/key.pem" \
-    --log "$SERVER_LOG" --port-file "$E2E_DIR/port"
+    --log "$SERVER_LOG" --connection-log "$CONNECTION_LOG" --port-file "$E2E_DIR/port"
   e2e_wait_for 10 test -s "$E2E_DIR/port" || { echo "test server did not start"; exit 1; }
   SERVER_PORT=$(cat "$E2E_DIR/port")
 }

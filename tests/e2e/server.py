@@ -6,9 +6,14 @@ Writes its port to --port-file once listening, and one line per request to
 With --timed (for the benchmarks) each log line starts with time.time() at the
 moment the request line was read, and the page reports its own load event by
 requesting /__loaded, so the log shows when the page finished loading.
+With --connection-log, one line per connection whose TLS handshake completed:
+time.time() then, a tab, and the host the client named (SNI). With --rtt
+SECONDS, each new connection costs what it does across a network: the accept
+waits that long, and the TLS handshake's answer waits that long again.
 """
 import argparse
 import http.server
+import socketserver
 import ssl
 import threading
 import time
@@ -26,11 +31,40 @@ def main():
     parser.add_argument("--log", required=True)
     parser.add_argument("--port-file", required=True)
     parser.add_argument("--timed", action="store_true")
+    parser.add_argument("--connection-log")
+    parser.add_argument("--rtt", type=float, default=0.0)
     args = parser.parse_args()
     lock = threading.Lock()
 
+    def log_line(path, line):
+        with lock, open(path, "a", encoding="utf-8") as log:
+            log.write(line)
+
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(args.cert, args.key)
+    names = {}  # TLS socket -> the host the client named
+
+    def remember_name(tls, name, unused):
+        names[id(tls)] = name or ""
+
+    context.sni_callback = remember_name
+
     class Handler(http.server.BaseHTTPRequestHandler):
         protocol_version = "HTTP/1.1"
+
+        def setup(self):
+            # In the connection's own thread: a slow handshake holds up no other.
+            time.sleep(args.rtt)  # the TCP handshake's round trip
+            self.request = context.wrap_socket(self.request, server_side=True, do_handshake_on_connect=False)
+            time.sleep(args.rtt)  # the TLS answer's round trip
+            self.request.do_handshake()
+            if args.connection_log:
+                log_line(args.connection_log, f"{time.time():.6f}\t{names.pop(id(self.request), '')}\n")
+            super().setup()
+
+        def finish(self):
+            super().finish()
+            self.request.close()
 
         def parse_request(self):
             # Stamped here: the request line has just been read, before the headers.
@@ -38,8 +72,7 @@ def main():
             ok = super().parse_request()
             if ok:
                 line = f"{self.requestline}\t{self.headers.get('Host', '')}\n"
-                with lock, open(args.log, "a", encoding="utf-8") as log:
-                    log.write(f"{stamp:.6f}\t{line}" if args.timed else line)
+                log_line(args.log, f"{stamp:.6f}\t{line}" if args.timed else line)
             return ok
 
         def do_GET(self):
@@ -60,10 +93,11 @@ def main():
         def log_message(self, *unused):
             pass
 
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-    context.load_cert_chain(args.cert, args.key)
-    server.socket = context.wrap_socket(server.socket, server_side=True)
+    class Server(http.server.ThreadingHTTPServer):
+        def handle_error(self, request, client_address):
+            pass  # a client gone mid-handshake or mid-request is no fault here
+
+    server = Server(("127.0.0.1", 0), Handler)
     with open(args.port_file, "w", encoding="utf-8") as out:
         out.write(str(server.server_address[1]))
     server.serve_forever()
