@@ -72,12 +72,15 @@ request_time() {  # request_time TEXT AFTER: server time of the first matching r
 }
 has_request() { [ -n "$(request_time "$@")" ]; }
 
-# lookup WORD: types it into the edit box and presses Enter; sets PRESS_TIME, REQUEST_TIME, LOOKUP_MS.
+# lookup WORD [DELAY_MS]: types it into the edit box (DELAY_MS between keys,
+# 30 unless given) and presses Enter a key's time after the last letter; sets
+# PRESS_TIME, REQUEST_TIME, LOOKUP_MS.
 lookup() {
+  local delay=${2:-30}
   xdotool key --window "$WINDOW" alt+e
   xdotool key --clearmodifiers ctrl+a
-  xdotool type --delay 30 "$1"
-  sleep 0.3
+  xdotool type --delay "$delay" "$1"
+  if [ -n "${2:-}" ]; then sleep "$(awk -v d="$delay" 'BEGIN { print d / 1000 }')"; else sleep 0.3; fi
   PRESS_TIME=$("$PY" "$BENCH_DIR/xbench.py" key Return) || fail "could not press Enter"
   e2e_wait_for 60 has_request "search=$1" "$PRESS_TIME" || fail "no request for '$1' within 60 s"
   REQUEST_TIME=$(request_time "search=$1" "$PRESS_TIME")
@@ -88,6 +91,40 @@ lookup() {
 wait_loaded() {
   e2e_wait_for 30 has_request "GET /__loaded" "$1" || fail "the result page did not finish loading"
   LOADED_TIME=$(request_time "GET /__loaded" "$1")
+}
+
+# start_source TEXT: the other program of the hotkey benchmarks, focused, with
+# TEXT selected; stop_source ends it.
+SOURCE_PID=""
+start_source() {
+  stop_source
+  e2e_spawn source "$BUILD/tests/selection_source" "$1"
+  SOURCE_PID=$LAST_PID
+  e2e_wait_for 10 sh -c "xdotool search --onlyvisible --pid $SOURCE_PID --name 'selection source'" ||
+    fail "the selection source did not show"
+  local window
+  window=$(xdotool search --onlyvisible --pid "$SOURCE_PID" --name 'selection source' | head -1)
+  xdotool windowactivate --sync "$window" || fail "the selection source did not get the focus"
+  [ "$(xdotool getactivewindow)" = "$window" ] || fail "the selection source does not have the focus"
+}
+stop_source() {
+  [ -n "$SOURCE_PID" ] || return 0
+  kill "$SOURCE_PID" 2>/dev/null
+  wait "$SOURCE_PID" 2>/dev/null
+  forget_pid "$SOURCE_PID"
+  SOURCE_PID=""
+}
+
+# hotkey WORD [HOLD_MS]: Ctrl+Shift+F12 through XTest, released HOLD_MS after
+# the press (at once unless given); sets HOTKEY_PRESS, HOTKEY_REQUEST and
+# HOTKEY_MS, press to the request for WORD.
+hotkey() {
+  local press
+  HOTKEY_PRESS=$("$PY" "$BENCH_DIR/xbench.py" key Control_L+Shift_L+F12 "${2:-0}") || fail "could not press the hotkey"
+  press=$HOTKEY_PRESS
+  e2e_wait_for 30 has_request "search=$1" "$press" || fail "no request for '$1' within 30 s of the hotkey"
+  HOTKEY_REQUEST=$(request_time "search=$1" "$press")
+  HOTKEY_MS=$(ms "$press" "$HOTKEY_REQUEST")
 }
 
 ROW_WIDTH=28

@@ -51,38 +51,6 @@ minimize() {
   TRAY_TIME=$(now)
 }
 
-# start_source TEXT: the other program, focused, with TEXT selected.
-SOURCE_PID=""
-start_source() {
-  stop_source
-  e2e_spawn source "$BUILD/tests/selection_source" "$1"
-  SOURCE_PID=$LAST_PID
-  e2e_wait_for 10 sh -c "xdotool search --onlyvisible --pid $SOURCE_PID --name 'selection source'" ||
-    fail "the selection source did not show"
-  local window
-  window=$(xdotool search --onlyvisible --pid "$SOURCE_PID" --name 'selection source' | head -1)
-  xdotool windowactivate --sync "$window" || fail "the selection source did not get the focus"
-  [ "$(xdotool getactivewindow)" = "$window" ] || fail "the selection source does not have the focus"
-}
-stop_source() {
-  [ -n "$SOURCE_PID" ] || return 0
-  kill "$SOURCE_PID" 2>/dev/null
-  wait "$SOURCE_PID" 2>/dev/null
-  forget_pid "$SOURCE_PID"
-  SOURCE_PID=""
-}
-
-# hotkey WORD: Ctrl+Shift+F12 through XTest; sets HOTKEY_PRESS, HOTKEY_REQUEST and
-# HOTKEY_MS, press to the request for WORD.
-hotkey() {
-  local press
-  HOTKEY_PRESS=$("$PY" "$BENCH_DIR/xbench.py" key Control_L+Shift_L+F12) || fail "could not press the hotkey"
-  press=$HOTKEY_PRESS
-  e2e_wait_for 30 has_request "search=$1" "$press" || fail "no request for '$1' within 30 s of the hotkey"
-  HOTKEY_REQUEST=$(request_time "search=$1" "$press")
-  HOTKEY_MS=$(ms "$press" "$HOTKEY_REQUEST")
-}
-
 echo "Program: $BUILD/quorvel, $RUNS runs, display $DISPLAY (Xvfb + openbox + trayer), hotkey CTRL+SHIFT+F12"
 echo "PSS: sum of Pss in smaps_rollup over the program and all its descendants, 3 s after"
 echo "the page's load event, after the window went into the tray, and after it came back."

@@ -4,9 +4,15 @@
   watch READY_FILE PID_FILE   waits for the first viewable top-level window of
                               the process whose PID the file holds; prints
                               "time window-id" (time.time() when the event came)
-  key KEYSYM[+KEYSYM...]      presses the keys in order through XTest, then
-                              releases them in reverse; prints time.time() just
-                              before the first press is sent
+  key KEYSYM[+KEYSYM...] [HOLD_MS]
+                              presses the keys in order through XTest, then
+                              (HOLD_MS later, as a hand lets go) releases them
+                              in reverse; prints time.time() just before the
+                              first press is sent
+  type WINDOW TEXT DELAY_MS    types TEXT (letters) through XTest, a key every
+                              DELAY_MS, and times each key's echo: from the press
+                              to the first drawing into WINDOW after it (an X
+                              Damage event); prints the echo times in ms
   click ICON [WINDOW]         moves the pointer onto window ICON and clicks the
                               left button through XTest; prints time.time() just
                               before the press. With WINDOW, then waits (30 s at
@@ -86,7 +92,7 @@ def watch(ready_file, pid_file):
                 return 0
 
 
-def key(names):
+def key(names, hold_ms="0"):
     from Xlib import X, XK, display
     from Xlib.ext import xtest
 
@@ -102,10 +108,55 @@ def key(names):
     for code in codes:
         xtest.fake_input(d, X.KeyPress, code)
     d.sync()
+    time.sleep(float(hold_ms) / 1000)
     for code in reversed(codes):
         xtest.fake_input(d, X.KeyRelease, code)
     d.sync()
     print(f"{stamp:.6f}")
+    return 0
+
+
+def type_text(window_id, text, delay_ms):
+    import select
+    from Xlib import X, XK, display
+    from Xlib.ext import damage, xtest
+
+    d = display.Display()
+    d.damage_query_version()
+    window = d.create_resource_object("window", int(window_id, 0))
+    window.damage_create(damage.DamageReportRawRectangles)
+    d.sync()
+    damage_event = d.extension_event.DamageNotify
+
+    def drain():  # True when some drawing was reported
+        drawn = False
+        while d.pending_events():
+            drawn |= d.next_event().type == damage_event
+        return drawn
+
+    echoes = []
+    for letter in text:
+        code = d.keysym_to_keycode(XK.string_to_keysym(letter))
+        if not code:
+            print(f"no key for {letter}", file=sys.stderr)
+            return 1
+        d.sync()
+        drain()
+        stamp = time.time()
+        xtest.fake_input(d, X.KeyPress, code)
+        xtest.fake_input(d, X.KeyRelease, code)
+        d.sync()
+        while True:
+            left = stamp + 5 - time.time()
+            if left <= 0:
+                print(f"no drawing within 5 s of the key {letter}", file=sys.stderr)
+                return 1
+            select.select([d.fileno()], [], [], left)
+            if drain():
+                echoes.append((time.time() - stamp) * 1000)
+                break
+        time.sleep(max(0.0, stamp + float(delay_ms) / 1000 - time.time()))
+    print(" ".join(f"{e:.1f}" for e in echoes))
     return 0
 
 
@@ -218,6 +269,8 @@ def main(argv):
         return watch(*rest)
     if command == "key":
         return key(*rest)
+    if command == "type":
+        return type_text(*rest)
     if command == "click":
         return click(*rest)
     if command == "pss":
