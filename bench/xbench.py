@@ -146,15 +146,14 @@ def type_text(window_id, text, delay_ms):
         xtest.fake_input(d, X.KeyPress, code)
         xtest.fake_input(d, X.KeyRelease, code)
         d.sync()
-        while True:
+        # The echo may already be queued: sync reads events along with its reply.
+        while not drain():
             left = stamp + 5 - time.time()
             if left <= 0:
                 print(f"no drawing within 5 s of the key {letter}", file=sys.stderr)
                 return 1
             select.select([d.fileno()], [], [], left)
-            if drain():
-                echoes.append((time.time() - stamp) * 1000)
-                break
+        echoes.append((time.time() - stamp) * 1000)
         time.sleep(max(0.0, stamp + float(delay_ms) / 1000 - time.time()))
     print(" ".join(f"{e:.1f}" for e in echoes))
     return 0
