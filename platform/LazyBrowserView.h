@@ -3,7 +3,6 @@
 // when the first page is asked for, or earlier, bit by bit, once a lookup is
 // in sight (Prepare).
 #include <QByteArray>
-#include <QObject>
 #include <QPluginLoader>
 #include <QString>
 #include <QTimer>

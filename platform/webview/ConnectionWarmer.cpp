@@ -35,7 +35,7 @@ void ConnectionWarmer::Warm(const QByteArray& origin) {
   const QString host = QString::fromLatin1(origin);
   // The page counts as the service's own, so the connection is one its pages
   // may use; the icon link keeps the engine from asking for /favicon.ico.
-  // Engines that do not act on the preconnect hint still look the name up.
+  // The name hint too: an engine that does not connect ahead may still look the name up.
   page->setHtml(QStringLiteral("<!doctype html><link rel=\"icon\" href=\"data:,\">"
                                "<link rel=\"dns-prefetch\" href=\"%1\"><link rel=\"preconnect\" href=\"%1\">")
                     .arg(host.toHtmlEscaped()),
