@@ -13,7 +13,8 @@ constexpr int kStepDelayMs = 10;
 
 }  // namespace
 
-LazyBrowserView::LazyBrowserView(QString modulePath) : modulePath_(std::move(modulePath)) {
+LazyBrowserView::LazyBrowserView(QString modulePath, std::function<EngineStart()> engineStart)
+    : modulePath_(std::move(modulePath)), engineStart_(std::move(engineStart)) {
   loader_.setFileName(modulePath_);
   step_.setSingleShot(true);
   QObject::connect(&step_, &QTimer::timeout, [this] { PrepareStep(); });
@@ -26,6 +27,9 @@ void LazyBrowserView::AttachHost(QWidget* host) { host_ = host; }
 BrowserResult LazyBrowserView::EnsureView() {
   if (view_) return BrowserResult::Success();
   if (!host_) return BrowserResult::Failure(platform::kUnspecifiedFailure, QStringLiteral("The browser view has no window"));
+  // The engine would end the whole program: say so instead, and go on without it.
+  if (EngineRefusesToStart(engineStart_()))
+    return BrowserResult::Failure(platform::kUnspecifiedFailure, QString::fromUtf8(EngineRefusalText()));
   auto* factory = qobject_cast<IBrowserViewFactory*>(loader_.instance());
   if (!factory)
     return BrowserResult::Failure(platform::kUnspecifiedFailure,

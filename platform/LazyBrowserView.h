@@ -6,16 +6,19 @@
 #include <QPluginLoader>
 #include <QString>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 #include "platform/BrowserView.h"
+#include "platform/EngineSandbox.h"
 
 namespace platform {
 
 class LazyBrowserView : public IBrowserView {
  public:
-  // modulePath: the web-engine module beside the program.
-  explicit LazyBrowserView(QString modulePath);
+  // modulePath: the web-engine module beside the program. engineStart: the
+  // conditions the engine would start under.
+  explicit LazyBrowserView(QString modulePath, std::function<EngineStart()> engineStart = &EngineStart::Current);
   ~LazyBrowserView() override;
 
   void AttachHost(QWidget* host) override;
@@ -33,6 +36,7 @@ class LazyBrowserView : public IBrowserView {
 
   QString modulePath_;
   QPluginLoader loader_;
+  std::function<EngineStart()> engineStart_;
   QWidget* host_ = nullptr;
   std::unique_ptr<IBrowserView> view_;
   QByteArray origin_;  // where the coming lookup most likely goes

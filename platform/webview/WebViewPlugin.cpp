@@ -8,11 +8,13 @@
 #include <QVBoxLayout>
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
+#include <QWebEngineProfile>
 #include <QWebEngineView>
 #include <QWidget>
 
 #include "platform/BrowserView.h"
 #include "platform/webview/ConnectionWarmer.h"
+#include "platform/webview/ViewPage.h"
 
 namespace {
 
@@ -21,6 +23,8 @@ using platform::BrowserResult;
 class WebView : public platform::IBrowserView {
  public:
   explicit WebView(QWidget* host) : view_(new QWebEngineView(host)), warmer_(view_) {
+    page_ = new webview::ViewPage(QWebEngineProfile::defaultProfile(), view_);
+    view_->setPage(page_);
     if (auto* layout = host->layout()) layout->addWidget(view_);
     // Made ahead of the first lookup, it shows nothing until then.
     view_->hide();
@@ -32,14 +36,14 @@ class WebView : public platform::IBrowserView {
     if (!view_) return Gone();
     view_->show();
     if (address.isEmpty()) {
-      view_->setUrl(QUrl(QStringLiteral("about:blank")));
+      page_->Open(QUrl(QStringLiteral("about:blank")));
       return BrowserResult::Success();
     }
     // The address arrives encoded; strict parsing keeps it byte for byte.
     const QUrl url = QUrl::fromEncoded(address, QUrl::StrictMode);
     if (!url.isValid()) return BrowserResult::Failure(platform::kInvalidArgument, url.errorString());
     warmer_.Fetching(url);
-    view_->setUrl(url);
+    page_->Open(url);
     return BrowserResult::Success();
   }
 
@@ -61,7 +65,7 @@ class WebView : public platform::IBrowserView {
 
   BrowserResult Refresh() override {
     if (!view_) return Gone();
-    view_->reload();
+    page_->Reload();
     return BrowserResult::Success();
   }
 
@@ -100,6 +104,7 @@ class WebView : public platform::IBrowserView {
 
   QPointer<QWebEngineView> view_;
   platform::ConnectionWarmer warmer_;
+  webview::ViewPage* page_ = nullptr;  // owned by the view
   bool resting_ = false;
 };
 

@@ -103,7 +103,8 @@ e2e_launch_program() {
   mkdir -p "$PROGRAM_DIR"
   cp "$QUORVEL_DIR/quorvel" "$QUORVEL_DIR/quorvel_webview.so" "$PROGRAM_DIR/"
   if [ -n "${HOTKEY_FILE_TEXT+set}" ]; then printf '%s\r\n' "$HOTKEY_FILE_TEXT" >"$PROGRAM_DIR/hotkey.txt"; fi
-  if [ "$(id -u)" -eq 0 ]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi
+  # As root the engine needs its sandbox off (E2E_SANDBOX_ON: leave it as the user has it).
+  if [ "$(id -u)" -eq 0 ] && [ -z "${E2E_SANDBOX_ON:-}" ]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi
   QTWEBENGINE_CHROMIUM_FLAGS="$flags" e2e_spawn program "$PROGRAM_DIR/quorvel" "$@"
   PROGRAM_PID=$LAST_PID
 }

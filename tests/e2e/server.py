@@ -10,6 +10,9 @@ With --connection-log, one line per connection whose TLS handshake completed:
 time.time() then, a tab, and the host the client named (SNI). With --rtt
 SECONDS, each new connection costs what it does across a network: the accept
 waits that long, and the TLS handshake's answer waits that long again.
+
+A lookup of one of the words in TRAPS gets a page that misbehaves as pages of
+the web may: dialogs in a loop, links for other programs, windows of its own.
 """
 import argparse
 import http.server
@@ -17,9 +20,25 @@ import socketserver
 import ssl
 import threading
 import time
+import urllib.parse
 
 PAGE = ("<html><head><title>result</title><link rel='icon' href='data:,'></head><body>"
         "<h1>Result page</h1><p>{host}</p>{script}</body></html>")
+# Each trap page reports its load by requesting /__ready with its own query.
+READY = ("<script>addEventListener('load', function () {"
+         " new Image().src = '/__ready' + location.search; });</script>")
+BLOCK = "position:absolute;top:0;height:100%;display:block;background:#ddd"
+TRAPS = {
+    # alert() in a loop, started once the page is in.
+    "trap-alert": READY + "<script>addEventListener('load', function () {"
+                  " setTimeout(function () { for (;;) alert('trapped'); }, 300); });</script>",
+    # The left half is a link for another program, the right half a link to a
+    # new window; by itself the page tries a pop-up and the other program.
+    "trap-links": READY + f"<a href='mailto:someone@example.org' style='{BLOCK};left:0;width:45%'>mail</a>"
+                  f"<a href='/opened' target='_blank' style='{BLOCK};right:0;width:45%'>new window</a>"
+                  "<script>addEventListener('load', function () { window.open('/popup');"
+                  " location.href = 'quorveltest://by-itself'; });</script>",
+}
 LOAD_REPORT = ("<script>addEventListener('load', function () {"
                " new Image().src = '/__loaded?t=' + Date.now(); });</script>")
 
@@ -76,13 +95,15 @@ def main():
             return ok
 
         def do_GET(self):
-            if self.path.startswith("/__loaded"):
+            if self.path.startswith(("/__loaded", "/__ready")):
                 self.send_response(204)
                 self.send_header("Content-Length", "0")
                 self.end_headers()
                 return
+            query = urllib.parse.parse_qs(urllib.parse.urlsplit(self.path).query)
+            trap = TRAPS.get(query.get("search", [""])[0])
             body = PAGE.format(host=self.headers.get("Host", ""),
-                               script=LOAD_REPORT if args.timed else "").encode()
+                               script=trap or (LOAD_REPORT if args.timed else "")).encode()
             self.send_response(200)
             self.send_header("Content-Type", "text/html; charset=utf-8")
             self.send_header("Content-Length", str(len(body)))

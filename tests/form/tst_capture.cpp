@@ -66,6 +66,10 @@ class TestCapture : public QObject {
     QCOMPARE(rig->selection.starts, 1);
     QCOMPARE(Lookups(*rig), 1);
     QVERIFY(rig->browser.calls.filter("Navigate")[0].startsWith("Navigate https://dict.leo.org/?search="));
+    // The view hears of the new address before it wakes, so it need not fetch the page it let go.
+    const QStringList& calls = rig->browser.calls;
+    QVERIFY(calls.contains("Wake"));
+    QVERIFY(calls.indexOf(QRegularExpression("^Navigate ")) < calls.indexOf("Wake"));
     QVERIFY(form.isVisible());
     QVERIFY(!form.isMinimized());
     QVERIFY(rig->boxes.shown.isEmpty());

@@ -1,0 +1,142 @@
+#!/usr/bin/env bash
+# The web view against pages that misbehave and a renderer that dies: dialogs
+# never hold Close, other programs start only on the user's yes, new windows
+# open in the view, a dead page comes back, a page let go in the tray is not
+# fetched again before a new lookup, and a root start without the sandbox
+# flag is reported instead of ending the program.
+E2E_SOURCE=$(cd "$(dirname "$0")" && pwd)
+source "$E2E_SOURCE/desktop.sh"
+
+e2e_start_display
+e2e_start_tray
+e2e_start_server
+
+# Programs the desktop would start for an address: a stand-in that only notes each call.
+mkdir -p "$E2E_DIR/bin"
+LAUNCHED="$E2E_DIR/launched"
+: >"$LAUNCHED"
+for handler in xdg-open xdg-email gio kde-open5 kfmclient exo-open gnome-open; do
+  printf '#!/bin/sh\necho "$0 $*" >>"%s"\n' "$LAUNCHED" >"$E2E_DIR/bin/$handler"
+  chmod +x "$E2E_DIR/bin/$handler"
+done
+export PATH="$E2E_DIR/bin:$PATH"
+
+lookup() {  # lookup WORD: typed into the text box, Enter
+  xdotool windowactivate --sync "$PROGRAM_WINDOW" key alt+e
+  xdotool key ctrl+a
+  xdotool type --delay 20 "$1"
+  xdotool key Return
+}
+box_window() {  # a box of the program's, captioned with its name: not the main window, not the small tray icon
+  local w WIDTH HEIGHT X Y SCREEN WINDOW
+  for w in $(xdotool search --onlyvisible --pid "$PROGRAM_PID" --name '^quorvel$' 2>/dev/null); do
+    [ "$w" = "$PROGRAM_WINDOW" ] && continue
+    eval "$(xdotool getwindowgeometry --shell "$w" 2>/dev/null)" || continue
+    [ "${WIDTH:-0}" -gt 100 ] && { echo "$w"; return 0; }
+  done
+  return 1
+}
+no_box() { ! box_window >/dev/null; }
+cmdline_has() { tr '\0' ' ' <"/proc/$1/cmdline" 2>/dev/null | grep -q -- "$2"; }
+renderers() {  # the program's renderers: started as --type=renderer, or forked by its zygote
+  local pids=" $PROGRAM_PID " changed=1 pid ppid
+  while [ "$changed" = 1 ]; do
+    changed=0
+    while read -r pid ppid; do
+      case "$pids" in *" $ppid "*) case "$pids" in *" $pid "*) ;; *) pids="$pids$pid "; changed=1 ;; esac ;; esac
+    done < <(ps -e -o pid=,ppid=)
+  done
+  for pid in $pids; do
+    ppid=$(ps -o ppid= -p "$pid" 2>/dev/null) || continue
+    if cmdline_has "$pid" '--type=renderer' || cmdline_has "${ppid// /}" '--type=zygote'; then echo "$pid"; fi
+  done
+}
+no_renderer() { [ -z "$(renderers)" ]; }
+has_renderer() { [ -n "$(renderers)" ]; }
+requests() { grep -cF -- "$1" "$SERVER_LOG"; }
+requested_twice() { [ "$(requests "$1")" -ge 2 ]; }
+never_requested() { ! grep -qF -- "$1" "$SERVER_LOG"; }
+nothing_launched() { [ ! -s "$LAUNCHED" ]; }
+ended_with_zero() {
+  e2e_wait_for 15 sh -c "! kill -0 $PROGRAM_PID" || return 1
+  wait "$PROGRAM_PID"
+}
+
+# --- As root without the sandbox flag: a box that says what to do, and the program goes on.
+if [ "$(id -u)" -eq 0 ]; then
+  E2E_SANDBOX_ON=1 e2e_start_program
+  lookup 'Wald'
+  check "root without the sandbox flag: the error box" e2e_wait_for 20 box_window
+  check "the program still runs" kill -0 "$PROGRAM_PID"
+  check "nothing was fetched" never_requested 'search=Wald'
+  xdotool windowactivate --sync "$(box_window)" key Return
+  check "after the box the window is usable" e2e_wait_for 10 no_box
+  xdotool windowactivate --sync "$PROGRAM_WINDOW" key alt+c
+  check "and Close ends it with exit code 0" ended_with_zero
+else
+  echo "SKIP: the root start needs root"
+fi
+
+HOTKEY_FILE_TEXT="CTRL+ALT+F12" e2e_start_program
+
+# --- Links for other programs, new windows and pop-ups.
+lookup 'trap-links'
+check "the page with the links is in" wait_for_request 'GET /__ready?search=trap-links'
+sleep 1  # the page's own tries at a pop-up and another program
+check "no box without a click" no_box
+check "nothing started without a click" nothing_launched
+xdotool mousemove --window "$PROGRAM_WINDOW" 100 300 click 1
+check "a click on a mailto: link asks first" e2e_wait_for 10 box_window
+check "nothing started while the box is open" nothing_launched
+xdotool windowactivate --sync "$(box_window)" key Escape
+check "the box goes on Escape" e2e_wait_for 10 no_box
+sleep 0.5
+check "and nothing started after no" nothing_launched
+xdotool mousemove --window "$PROGRAM_WINDOW" 100 300 click 1
+e2e_wait_for 10 box_window
+xdotool windowactivate --sync "$(box_window)" key alt+o
+check "after yes the desktop's handler gets the address" e2e_wait_for 10 grep -q 'mailto:someone@example.org' "$LAUNCHED"
+check "and only that one" [ "$(wc -l <"$LAUNCHED")" -eq 1 ]
+
+xdotool mousemove --window "$PROGRAM_WINDOW" 700 300 click 1
+check "a link to a new window opens in the view" wait_for_request 'GET /opened HTTP'
+check "in no window of its own" [ "$(xdotool search --onlyvisible --pid "$PROGRAM_PID" 2>/dev/null | wc -l)" -le 2 ]
+check "the script's pop-up stayed blocked" never_requested 'GET /popup'
+
+# --- A renderer that dies comes back by itself; one that dies again at once gets the error page.
+e2e_wait_for 10 has_renderer
+kill -9 $(renderers)
+check "a killed renderer: the page is fetched again by itself" e2e_wait_for 20 requested_twice 'GET /opened HTTP'
+e2e_wait_for 10 has_renderer
+kill -9 $(renderers)
+sleep 3  # time for a reload that must not come
+check "killed again at once: no endless reloading" [ "$(requests 'GET /opened HTTP')" -eq 2 ]
+check "the program still runs" kill -0 "$PROGRAM_PID"
+lookup 'Nacht'
+check "and looks up again" wait_for_request $'GET /?search=Nacht HTTP/1.1\tdict.leo.org'
+
+# --- A lookup from the tray does not fetch the page that was let go.
+lookup 'Baum'
+wait_for_request $'GET /?search=Baum HTTP/1.1'
+sleep 1
+xdotool windowminimize "$PROGRAM_WINDOW"
+check "in the tray the page is let go" e2e_wait_for 20 no_renderer
+mark=$(wc -l <"$SERVER_LOG")
+e2e_spawn source "$QUORVEL_DIR/tests/selection_source" "Haus"
+SOURCE_PID=$LAST_PID
+e2e_wait_for 10 sh -c "xdotool search --onlyvisible --pid $SOURCE_PID --name 'selection source'"
+xdotool windowactivate --sync "$(xdotool search --onlyvisible --pid "$SOURCE_PID" --name 'selection source' | head -1)"
+xdotool key ctrl+alt+F12
+check "a lookup from the tray" wait_for_request $'GET /?search=Haus HTTP/1.1'
+sleep 1
+check "without the old page fetched first" sh -c "! tail -n +$((mark + 1)) '$SERVER_LOG' | grep -q 'search=Baum'"
+kill "$SOURCE_PID"
+
+# --- A page that loops alert(): Close still ends the program.
+lookup 'trap-alert'
+check "the alert page is in" wait_for_request 'GET /__ready?search=trap-alert'
+sleep 1  # the loop is running
+check "no dialog of the page shows" no_box
+xdotool windowactivate --sync "$PROGRAM_WINDOW" key alt+c
+check "Alt+C ends the program with exit code 0" ended_with_zero
+e2e_finish
