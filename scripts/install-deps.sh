@@ -11,7 +11,7 @@ packages=(
   # the layout's font metrics
   fonts-liberation2
   # a display when there is none, and the desktop the tests drive
-  xvfb xauth openbox trayer xterm xdotool xclip x11-xkb-utils x11-xserver-utils x11-utils openssl python3
+  xvfb xauth openbox trayer xterm xdotool xclip x11-xkb-utils x11-xserver-utils x11-utils openssl python3 procps
   # pictures of the program for docs/ (scripts/screenshots.sh) and of failed tests
   imagemagick
   # the Wayland desktops the tests drive: sway, and KWin with the desktop portal

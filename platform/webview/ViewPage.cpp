@@ -50,7 +50,7 @@ void ViewPage::Open(const QUrl& url) {
 
 void ViewPage::Reload() {
   if (failedUrl_.isValid()) {
-    Open(failedUrl_);
+    Open(QUrl(failedUrl_));  // a copy: Open clears the member
     return;
   }
   triggerAction(QWebEnginePage::Reload);

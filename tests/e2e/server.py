@@ -32,6 +32,9 @@ TRAPS = {
     # alert() in a loop, started once the page is in.
     "trap-alert": READY + "<script>addEventListener('load', function () {"
                   " setTimeout(function () { for (;;) alert('trapped'); }, 300); });</script>",
+    # A page that asks to be kept when left.
+    "trap-leave": READY + "<script>addEventListener('beforeunload', function (event) {"
+                  " event.preventDefault(); event.returnValue = 'stay'; });</script>",
     # The left half is a link for another program, the right half a link to a
     # new window; by itself the page tries a pop-up and the other program.
     "trap-links": READY + f"<a href='mailto:someone@example.org' style='{BLOCK};left:0;width:45%'>mail</a>"

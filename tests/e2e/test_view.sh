@@ -2,8 +2,9 @@
 # The web view against pages that misbehave and a renderer that dies: dialogs
 # never hold Close, other programs start only on the user's yes, new windows
 # open in the view, a dead page comes back, a page let go in the tray is not
-# fetched again before a new lookup, and a root start without the sandbox
-# flag is reported instead of ending the program.
+# fetched again before a new lookup, a page cannot keep itself from being
+# left, and a root start without the sandbox flag is reported instead of
+# ending the program.
 E2E_SOURCE=$(cd "$(dirname "$0")" && pwd)
 source "$E2E_SOURCE/desktop.sh"
 
@@ -112,6 +113,8 @@ kill -9 $(renderers)
 sleep 3  # time for a reload that must not come
 check "killed again at once: no endless reloading" [ "$(requests 'GET /opened HTTP')" -eq 2 ]
 check "the program still runs" kill -0 "$PROGRAM_PID"
+xdotool windowactivate --sync "$PROGRAM_WINDOW" key alt+r
+check "Refresh on the error page loads the page that failed" e2e_wait_for 20 sh -c "[ \$(grep -cF 'GET /opened HTTP' '$SERVER_LOG') -ge 3 ]"
 lookup 'Nacht'
 check "and looks up again" wait_for_request $'GET /?search=Nacht HTTP/1.1\tdict.leo.org'
 
@@ -131,6 +134,14 @@ check "a lookup from the tray" wait_for_request $'GET /?search=Haus HTTP/1.1'
 sleep 1
 check "without the old page fetched first" sh -c "! tail -n +$((mark + 1)) '$SERVER_LOG' | grep -q 'search=Baum'"
 kill "$SOURCE_PID"
+
+# --- A page that asks to be kept: a new lookup leaves it all the same.
+lookup 'trap-leave'
+check "the page that asks to be kept is in" wait_for_request 'GET /__ready?search=trap-leave'
+xdotool mousemove --window "$PROGRAM_WINDOW" 400 400 click 1  # the engine asks only after the user touched the page
+lookup 'Wiese'
+check "a lookup leaves it without a question" wait_for_request $'GET /?search=Wiese HTTP/1.1'
+check "  (no box)" no_box
 
 # --- A page that loops alert(): Close still ends the program.
 lookup 'trap-alert'
