@@ -126,6 +126,7 @@ void ViewPage::AskToOpenOutside(const QUrl& url) {
   question_->button(QMessageBox::Open)->setText(QStringLiteral("&Open"));
   question_->button(QMessageBox::Cancel)->setText(QStringLiteral("&Cancel"));
   question_->setDefaultButton(QMessageBox::Cancel);
+  if (owner) question_->setFont(owner->font());
   question_->setAttribute(Qt::WA_DeleteOnClose);
   connect(question_, &QMessageBox::finished, this, [url](int result) {
     if (result == QMessageBox::Open) QDesktopServices::openUrl(url);
