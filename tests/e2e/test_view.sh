@@ -78,7 +78,7 @@ else
   echo "SKIP: the root start needs root"
 fi
 
-HOTKEY_FILE_TEXT="CTRL+ALT+F12" e2e_start_program
+HOTKEY_FILE_TEXT="$SHIPPED_HOTKEY" e2e_start_program
 
 # --- Links for other programs, new windows and pop-ups.
 lookup 'trap-links'
@@ -129,7 +129,7 @@ e2e_spawn source "$QUORVEL_DIR/tests/selection_source" "Haus"
 SOURCE_PID=$LAST_PID
 e2e_wait_for 10 sh -c "xdotool search --onlyvisible --pid $SOURCE_PID --name 'selection source'"
 xdotool windowactivate --sync "$(xdotool search --onlyvisible --pid "$SOURCE_PID" --name 'selection source' | head -1)"
-xdotool key ctrl+alt+F12
+xdotool key "$SHIPPED_HOTKEY_KEYS"
 check "a lookup from the tray" wait_for_request $'GET /?search=Haus HTTP/1.1'
 sleep 1
 check "without the old page fetched first" sh -c "! tail -n +$((mark + 1)) '$SERVER_LOG' | grep -q 'search=Baum'"
