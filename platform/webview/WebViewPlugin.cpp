@@ -35,6 +35,9 @@ class WebView : public platform::IBrowserView {
   BrowserResult Navigate(const QByteArray& address) override {
     if (!view_) return Gone();
     view_->show();
+    // A page asked for while resting is wanted: letting it go on the way
+    // would only fetch it, or the old one, again at waking.
+    resting_ = false;
     if (address.isEmpty()) {
       page_->Open(QUrl(QStringLiteral("about:blank")));
       return BrowserResult::Success();
