@@ -7,6 +7,8 @@
 
 class QWidget;
 
+#include "hotkey/HotKeyFileLocation.h"
+
 namespace platform {
 class IBrowserView;
 class IFrameExtents;
@@ -28,7 +30,8 @@ struct FormPlatform {
   // shown window in front with the focus (see IDesktop).
   std::function<void(QWidget* window)> bringToFront;
   QStringList arguments;     // the program's own arguments, without its name
-  QString executableDir;     // where hotkey.txt lives
+  QString executableDir;     // where hotkey.txt lives, unless hotKeyLocation says otherwise
+  hotkey::HotKeyFileLocation hotKeyLocation;  // unset: beside the executable
   QString applicationTitle;  // caption of the simple and the error box
   std::function<void()> terminate;  // ends the program's event loop
 };

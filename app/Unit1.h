@@ -39,6 +39,8 @@ class TForm1 : public QWidget {
   void CenterOnScreen();
   // Runs a handler; a failure escaping it goes to the error box and the program goes on.
   void RunHandler(const std::function<void()>& handler);
+  // Stores the hotkey text now, as the exit would (a session manager's request to save).
+  void CommitData();
 
   QFrame* Panel1 = nullptr;
   QPushButton* Button1 = nullptr;
@@ -102,6 +104,9 @@ class TForm1 : public QWidget {
   std::uint32_t FHotKey = 0;
   bool hotKeyDefinitionRead_ = false;  // the start-up step got as far as the edit box
   bool showAfterCapture_ = false;      // started to look the selection up: not shown yet
+  bool hotKeyFileRead_ = false;        // and there was a file to read
+  QString hotKeyTextStored_;           // what the edit box held when the file was read or last written
+  bool hotKeyTextLatin1_ = false;      // the file's bytes were not UTF-8: written back one byte a character
 };
 
 // The one main window, set before its controls are built.

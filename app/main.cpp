@@ -1,9 +1,15 @@
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QTimer>
+
+#include <unistd.h>
+
+#include <csignal>
 
 #include "app/AppText.h"
 #include "app/Centering.h"
+#include "app/EndOnSignal.h"
 #include "app/Unit1.h"
 #include "hotkey/LookupRequestChannel.h"
 #include "platform/DesktopFactory.h"
@@ -15,6 +21,33 @@
 namespace {
 constexpr int kHandOverMs = 3000;
 }
+
+namespace {
+
+// Installed, QUORVEL_MODULE_DIR and QUORVEL_DATA_DIR (set by the build) lead
+// from the executable's folder to the private library and the data folder.
+
+// The web-engine module: beside the program in a build tree, in the private
+// library folder in an installed one.
+QString WebViewModule(const QDir& executableDir) {
+  const QString name = QStringLiteral("quorvel_webview.so");
+  if (QFileInfo::exists(executableDir.filePath(name))) return executableDir.filePath(name);
+  return QDir::cleanPath(executableDir.filePath(QStringLiteral(QUORVEL_MODULE_DIR "/") + name));
+}
+
+hotkey::HotKeyFileLocation HotKeyLocation(const QString& executableDir) {
+  const QString dataDir = QDir::cleanPath(QDir(executableDir).filePath(QStringLiteral(QUORVEL_DATA_DIR)));
+  const bool installed = QFileInfo::exists(dataDir + QStringLiteral("/hotkey.txt"));
+  // An installed tree is no place for a user's file, even for root.
+  const bool usersFolder = !installed && ::access(QFile::encodeName(executableDir).constData(), W_OK) == 0;
+  const hotkey::HotKeyFileLocation::Environment environment{
+      qEnvironmentVariable("HOME").toStdString(), qEnvironmentVariable("XDG_CONFIG_HOME").toStdString(),
+      qEnvironmentVariable("XDG_CONFIG_DIRS").toStdString()};
+  return hotkey::HotKeyFileLocation::Find(QFile::encodeName(executableDir).toStdString(), usersFolder, environment,
+                                          installed ? QFile::encodeName(dataDir).toStdString() : std::string());
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
   // A desktop's key binding: the running program looks the selection up, and
@@ -35,7 +68,7 @@ int main(int argc, char* argv[]) {
   // A box shown while the window is hidden is centred as the window is.
   platform::QtMessageBoxes boxes([&desktop](QWidget* box) { app::CenterBeforeShown(box, &desktop->Frames()); });
   platform::QtTrayIcon tray;
-  platform::LazyBrowserView browser(QDir(executableDir).filePath(QStringLiteral("quorvel_webview.so")));
+  platform::LazyBrowserView browser(WebViewModule(QDir(executableDir)));
 
   FormPlatform platform;
   platform.browser = &browser;
@@ -52,9 +85,21 @@ int main(int argc, char* argv[]) {
     if (argument != hotkey::LookupRequestChannel::Option()) platform.arguments << argument;
   }
   platform.executableDir = executableDir;
+  platform.hotKeyLocation = HotKeyLocation(executableDir);
   platform.applicationTitle = QString::fromStdString(app::ApplicationTitle(argv[0]));
   platform.terminate = [] { QCoreApplication::quit(); };
   QApplication::setApplicationName(platform.applicationTitle);
+  // The menu entry the desktop groups the window under.
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.quorvel.Quorvel"));
+
+  // A logout, kill or Ctrl+C in a terminal ends the program as Close does.
+  bool endRequested = false;
+  app::EndOnSignal endOnSignal({SIGTERM, SIGHUP, SIGINT}, [&endRequested](int) {
+    // exit, not quit: it also ends the loop of a box that is open, even one
+    // shown at start before the main loop runs.
+    endRequested = true;
+    QCoreApplication::exit(0);
+  });
 
   {
     TForm1 form(platform);
@@ -66,6 +111,8 @@ int main(int argc, char* argv[]) {
     // The first program to listen gets the requests; a second one runs without.
     channel.Listen(channelPath);
     channel.onRequest = [&form] { form.RunHandler([&form] { form.LookupSelection(); }); };
+    // A session manager that ends the program after asking it to save loses nothing.
+    QObject::connect(&application, &QGuiApplication::commitDataRequest, &form, [&form] { form.CommitData(); });
     if (lookupSelection) {
       // Started by the binding with no program running: the selection is
       // taken before this window would take the focus from its owner.
@@ -73,7 +120,7 @@ int main(int argc, char* argv[]) {
     } else {
       form.ShowAtStart();
     }
-    QApplication::exec();
+    if (!endRequested) QApplication::exec();
   }
   return 0;
 }

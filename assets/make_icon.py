@@ -1,8 +1,12 @@
 #!/usr/bin/env python3
 """Draws the application icon: a yellow speech bubble with grey text lines on
 a pale cream ground, near-black outlines. Four colours, no transparency.
-Writes quorvel.png (40 x 40) and quorvel-240.png (the same pixels, 6 x)."""
+Writes quorvel.png (40 x 40) and quorvel-240.png (the same pixels, 6 x).
+With --hicolor DIR NAME: DIR/<n>x<n>/apps/NAME.png at the desktop's usual
+icon sizes, each pixel the average of the drawing's pixels it covers."""
+import os
 import struct
+import sys
 import zlib
 
 CREAM, BLACK, GREY, YELLOW = (0xFB, 0xF3, 0xD5), (0x1C, 0x1C, 0x1C), (0x8A, 0x8A, 0x8A), (0xF5, 0xC8, 0x1B)
@@ -38,8 +42,29 @@ def draw():
     return px
 
 
+HICOLOR_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
+
+
+def resample(px, size):
+    """The drawing at size x size, by the area each new pixel covers."""
+    n = 8  # samples per pixel and direction
+    out = []
+    for y in range(size):
+        row = []
+        for x in range(size):
+            acc = [0, 0, 0]
+            for sy in range(n):
+                for sx in range(n):
+                    c = px[((y * n + sy) * SIZE) // (size * n)][((x * n + sx) * SIZE) // (size * n)]
+                    for i in range(3):
+                        acc[i] += c[i]
+            row.append(tuple((a + n * n // 2) // (n * n) for a in acc))
+        out.append(row)
+    return out
+
+
 def write_png(path, px, scale):
-    size = SIZE * scale
+    size = len(px) * scale
     rows = b"".join(b"\x00" + bytes(c for x in range(size) for c in px[y // scale][x // scale]) for y in range(size))
 
     def chunk(kind, data):
@@ -54,5 +79,11 @@ def write_png(path, px, scale):
 
 if __name__ == "__main__":
     pixels = draw()
+    if len(sys.argv) == 4 and sys.argv[1] == "--hicolor":
+        for n in HICOLOR_SIZES:
+            folder = os.path.join(sys.argv[2], f"{n}x{n}", "apps")
+            os.makedirs(folder, exist_ok=True)
+            write_png(os.path.join(folder, sys.argv[3] + ".png"), resample(pixels, n), 1)
+        sys.exit(0)
     write_png("quorvel.png", pixels, 1)
     write_png("quorvel-240.png", pixels, 6)

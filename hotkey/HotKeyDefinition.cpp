@@ -1,7 +1,11 @@
 // The hotkey definition: read from hotkey.txt at start, registered, and
 // written back at exit from what the hotkey edit box holds.
+#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QStringDecoder>
+
+#include <sys/stat.h>
 
 #include "app/Unit1.h"
 #include "hotkey/HotKeyFile.h"
@@ -11,8 +15,14 @@
 
 namespace {
 
-std::string HotKeyPath(const QString& executableDir) {
-  return hotkey::HotKeyFilePath(QFile::encodeName(executableDir).toStdString());
+hotkey::HotKeyFileLocation Location(const FormPlatform& platform) {
+  if (!platform.hotKeyLocation.UserFile().empty()) return platform.hotKeyLocation;
+  return hotkey::HotKeyFileLocation::BesideExecutable(QFile::encodeName(platform.executableDir).toStdString());
+}
+
+bool Present(const std::string& path) {
+  struct stat info;
+  return ::lstat(path.c_str(), &info) == 0;  // whatever it is: reading it says more
 }
 
 // Why a hotkey the file defines well can still never fire, in words; "" when it can.
@@ -42,13 +52,25 @@ QString RefusalText(platform::HotKeyStatus status, std::uint32_t code) {
 }  // namespace
 
 void TForm1::ReadHotKeyDefinition() {
-  const auto line = hotkey::ReadHotKeyFile(HotKeyPath(platform_.executableDir));
+  // The box takes any line the file may hold (its own limit is shorter),
+  // so that an unedited text compares equal.
+  edt1->setMaxLength(static_cast<int>(hotkey::kMaxHotKeyLine));
+  const auto line = hotkey::ReadHotKeyFile(Location(platform_).StartFile(Present));
   if (!line.exists) {
     hotKeyDefinitionRead_ = true;
     return;
   }
   FHotKey = hotkey::ParseHotKeyText(line.text, true);
-  edt1->setText(QString::fromUtf8(line.text.c_str(), static_cast<int>(line.text.size())));
+  // UTF-8 where the bytes are UTF-8; otherwise one byte a character, so that
+  // the bytes come back unchanged.
+  const QByteArray bytes = QByteArray::fromStdString(line.text);
+  QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+  QString text = utf8.decode(bytes);
+  hotKeyTextLatin1_ = utf8.hasError();
+  if (hotKeyTextLatin1_) text = QString::fromLatin1(bytes);
+  edt1->setText(text);
+  hotKeyTextStored_ = text;
+  hotKeyFileRead_ = true;
   hotKeyDefinitionRead_ = true;
   if (FHotKey != 0) {
     // Said once, at start: later answers of a desktop that asks the user come here too.
@@ -65,10 +87,23 @@ void TForm1::ReadHotKeyDefinition() {
 }
 
 void TForm1::WriteHotKeyDefinition() {
-  const std::string path = HotKeyPath(platform_.executableDir);
+  const auto location = Location(platform_);
+  const std::string path = location.UserFile();
+  const QString text = edt1->text();
+  // Unedited: the file stays byte for byte as it is, whatever it held beyond the text.
+  if (hotKeyFileRead_ && text == hotKeyTextStored_) return;
   // After a start that never showed the stored text, an empty box is no
   // reason to throw the user's definition away.
-  if (!hotKeyDefinitionRead_ && edt1->text().isEmpty() && QFileInfo::exists(QFile::decodeName(path.c_str())))
-    return;
-  hotkey::WriteHotKeyFile(path, edt1->text().toStdString());  // cannot create: passed over quietly
+  if (!hotKeyDefinitionRead_ && text.isEmpty() && QFileInfo::exists(QFile::decodeName(path.c_str()))) return;
+  if (location.CreatesFolder()) QDir().mkpath(QFileInfo(QFile::decodeName(path.c_str())).path());
+  bool latin1 = hotKeyTextLatin1_;
+  for (const QChar c : text) latin1 = latin1 && c.unicode() < 0x100;
+  const QByteArray bytes = latin1 ? text.toLatin1() : text.toUtf8();
+  if (!hotkey::WriteHotKeyFile(path, bytes.toStdString())) return;  // cannot create: passed over quietly
+  hotKeyTextStored_ = text;
+  hotKeyFileRead_ = true;
+}
+
+void TForm1::CommitData() {
+  RunHandler([this] { WriteHotKeyDefinition(); });
 }

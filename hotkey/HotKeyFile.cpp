@@ -58,13 +58,18 @@ std::string HotKeyFilePath(const std::string& exeDir) {
 
 HotKeyFileLine ReadHotKeyFile(const std::string& path) {
   HotKeyFileLine line;
-  Fd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  // Non-blocking: a named pipe with no writer must not hold up the start.
+  Fd file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
   if (file.fd < 0) {
     if (errno == ENOENT) return line;
     Fail("Cannot open", path, errno);
   }
   line.exists = true;
+  struct stat info;
+  if (::fstat(file.fd, &info) != 0) Fail("Cannot read", path, errno);
+  if (!S_ISREG(info.st_mode)) throw std::runtime_error("Cannot read " + BaseName(path) + ": not a regular file");
   char buffer[4096];
+  std::size_t crs = 0;  // dropped, but read all the same
   for (;;) {
     const ssize_t n = ::read(file.fd, buffer, sizeof buffer);
     if (n < 0) {
@@ -76,19 +81,44 @@ HotKeyFileLine ReadHotKeyFile(const std::string& path) {
       const char c = buffer[i];
       if (c == '\n' || c == 26) return line;
       if (c != '\r') line.text += c;
+      if (line.text.size() > kMaxHotKeyLine || (c == '\r' && ++crs > kMaxHotKeyLine))
+        throw std::runtime_error("Cannot read " + BaseName(path) + ": the first line is longer than " +
+                                 std::to_string(kMaxHotKeyLine) + " bytes");
     }
   }
 }
 
-bool WriteHotKeyFile(const std::string& path, const std::string& text) {
+std::string ResolveLinks(const std::string& path) {
+  std::string current = path;
+  for (int hops = 0; hops < 40; ++hops) {  // as many as the kernel follows
+    struct stat info;
+    if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
+    std::string target(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 4096) + 1, '\0');
+    const ssize_t n = ::readlink(current.c_str(), target.data(), target.size());
+    if (n < 0 || static_cast<std::size_t>(n) >= target.size()) return current;
+    target.resize(static_cast<std::size_t>(n));
+    if (!target.empty() && target.front() != '/') {
+      const auto slash = current.find_last_of('/');
+      if (slash != std::string::npos) target = current.substr(0, slash + 1) + target;
+    }
+    current = target;
+  }
+  return current;
+}
+
+bool WriteHotKeyFile(const std::string& link, const std::string& text) {
+  // A link stays a link: the file it leads to gets the new text.
+  const std::string path = ResolveLinks(link);
+  struct stat old;
+  const bool existed = ::stat(path.c_str(), &old) == 0;
+  // Never rename over a device, a pipe or a folder.
+  if (existed && !S_ISREG(old.st_mode)) return false;
   const std::string temp = path + "." + std::to_string(::getpid()) + ".tmp";
   ::unlink(temp.c_str());  // a leftover of a crashed run
   Fd file(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
   if (file.fd < 0) return false;
 
-  struct stat old;
-  if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode))
-    ::fchmod(file.fd, old.st_mode & 07777);  // keep the user's permissions
+  if (existed) ::fchmod(file.fd, old.st_mode & 07777);  // keep the user's permissions
 
   int error = 0;
   if (!WriteAll(file.fd, text + "\r\n") || ::fsync(file.fd) != 0) error = errno;

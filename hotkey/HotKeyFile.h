@@ -1,5 +1,6 @@
 #pragma once
-// The one-line file beside the executable that holds the hotkey text.
+// The one-line file that holds the hotkey text.
+#include <cstddef>
 #include <string>
 
 namespace hotkey {
@@ -7,19 +8,30 @@ namespace hotkey {
 // exeDir + separator + "hotkey.txt" (no second separator when exeDir has one).
 std::string HotKeyFilePath(const std::string& exeDir);
 
+// The longest first line read (CRs not counted); a hotkey text has no use for more.
+constexpr std::size_t kMaxHotKeyLine = 64 * 1024;
+
 struct HotKeyFileLine {
   bool exists = false;
   std::string text;  // the first line as read, "" when the file does not exist
 };
 
 // Reads the first line: up to LF, Ctrl-Z or the end, every CR dropped, the
-// bytes otherwise untouched. No file: exists is false. Any other failure to
-// open or read throws std::runtime_error.
+// bytes otherwise untouched. No file: exists is false. Anything but a regular
+// file (a pipe, a device), a first line longer than kMaxHotKeyLine bytes, or
+// any other failure to open or read throws std::runtime_error. Never blocks
+// on opening.
 HotKeyFileLine ReadHotKeyFile(const std::string& path);
 
-// Replaces the file with text + CR LF through a new file renamed over it.
+// Where a write to path lands: path itself, or the file its symbolic links
+// lead to (which may not exist yet).
+std::string ResolveLinks(const std::string& path);
+
+// Replaces the file (the target of a symbolic link) with text + CR LF through
+// a new file beside it renamed over it, keeping the old file's permissions.
 // Returns false, leaving any existing file as it was, when the new file
-// cannot be created; throws std::runtime_error when writing it fails.
+// cannot be created or the name is taken by something other than a regular
+// file; throws std::runtime_error when writing it fails.
 bool WriteHotKeyFile(const std::string& path, const std::string& text);
 
 }  // namespace hotkey

@@ -18,6 +18,8 @@ packages=(
   sway wtype kwin-wayland xdg-desktop-portal xdg-desktop-portal-kde qtwayland5 dbus
   # the tests' own key presses on KWin, through its fake-input protocol
   libwayland-dev libwayland-bin plasma-wayland-protocols
+  # the package and its checks: dependencies from the binaries, the validators
+  dpkg-dev desktop-file-utils appstream lintian
 )
 
 missing=()

@@ -1,8 +1,11 @@
 // The browser view on Qt WebEngine, built as a module of its own so that the
 // program pays for the engine only once the first page is asked for.
+#include <QDir>
+#include <QLockFile>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QQuickWindow>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -11,6 +14,7 @@
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 #include <QWidget>
+#include <memory>
 
 #include "platform/BrowserView.h"
 #include "platform/webview/ConnectionWarmer.h"
@@ -20,15 +24,48 @@ namespace {
 
 using platform::BrowserResult;
 
+// The web session that lasts across starts: cookies and site storage under
+// $XDG_DATA_HOME/quorvel, the HTTP cache under $XDG_CACHE_HOME/quorvel. One
+// running copy holds it; another runs off the record rather than share the
+// engine's files.
+class WebSession {
+ public:
+  WebSession() {
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/quorvel";
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + "/quorvel";
+    QDir().mkpath(data);
+    lock_ = std::make_unique<QLockFile>(data + "/web.lock");
+    lock_->setStaleLockTime(0);  // a crashed copy's lock is found by its process, not its age
+    if (!lock_->tryLock(0)) {
+      profile_ = new QWebEngineProfile();  // off the record: nothing written anywhere
+      return;
+    }
+    profile_ = new QWebEngineProfile(QStringLiteral("quorvel"));
+    profile_->setPersistentStoragePath(data + "/web");
+    profile_->setCachePath(cache + "/web");
+    profile_->setHttpCacheType(QWebEngineProfile::DiskHttpCache);
+    profile_->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);
+  }
+  // Pages go before their profile.
+  ~WebSession() { delete profile_; }
+
+  QWebEngineProfile* Profile() const { return profile_; }
+
+ private:
+  std::unique_ptr<QLockFile> lock_;
+  QWebEngineProfile* profile_ = nullptr;
+};
+
 class WebView : public platform::IBrowserView {
  public:
   explicit WebView(QWidget* host) : view_(new QWebEngineView(host)), warmer_(view_) {
-    page_ = new webview::ViewPage(QWebEngineProfile::defaultProfile(), view_);
+    page_ = new webview::ViewPage(session_.Profile(), view_);
     view_->setPage(page_);
     if (auto* layout = host->layout()) layout->addWidget(view_);
     // Made ahead of the first lookup, it shows nothing until then.
     view_->hide();
   }
+  ~WebView() override { delete view_.data(); }
 
   void Prepare(const QByteArray& origin) override { warmer_.Warm(origin); }
 
@@ -105,6 +142,7 @@ class WebView : public platform::IBrowserView {
     return BrowserResult::Failure(platform::kUnspecifiedFailure, QStringLiteral("The browser view is gone"));
   }
 
+  WebSession session_;  // made before the view, gone after it
   QPointer<QWebEngineView> view_;
   platform::ConnectionWarmer warmer_;
   webview::ViewPage* page_ = nullptr;  // owned by the view

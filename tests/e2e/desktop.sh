@@ -8,6 +8,9 @@ E2E_PIDS=()
 E2E_DIR=$(mktemp -d)
 E2E_FAILED=0
 E2E_PASSED=0
+# The program's configuration, web session and cache stay in the test's folder.
+export XDG_CONFIG_HOME="$E2E_DIR/config" XDG_DATA_HOME="$E2E_DIR/data" XDG_CACHE_HOME="$E2E_DIR/cache"
+export XDG_CONFIG_DIRS="$E2E_DIR/xdg"
 
 e2e_cleanup() {
   local pid
@@ -85,7 +88,7 @@ e2e_start_server() {
   : >"$CONNECTION_LOG"
   # shellcheck disable=SC2086  # E2E_SERVER_OPTIONS: extra words for the server (the benchmarks' --timed)
   e2e_spawn server python3 "$E2E_SOURCE/server.py" ${E2E_SERVER_OPTIONS:-} --cert "$E2E_DIR/cert.pem" --key "$E2E_DIR/key.pem" \
-    --log "$SERVER_LOG" --connection-log "$CONNECTION_LOG" --port-file "$E2E_DIR/port"
+    --log "$SERVER_LOG" --cookie-log "$E2E_DIR/cookies.log" --connection-log "$CONNECTION_LOG" --port-file "$E2E_DIR/port"
   e2e_wait_for 10 test -s "$E2E_DIR/port" || { echo "test server did not start"; exit 1; }
   SERVER_PORT=$(cat "$E2E_DIR/port")
 }
@@ -94,12 +97,21 @@ e2e_start_server() {
 SHIPPED_HOTKEY=$(head -1 "$E2E_SOURCE/../../assets/hotkey.txt" | tr -d '\r')
 SHIPPED_HOTKEY_KEYS=$(echo "$SHIPPED_HOTKEY" | sed 's/CTRL/ctrl/; s/SHIFT/shift/; s/ALT/alt/; s/WIN/super/')
 
-# e2e_launch_program [ARGS...]: the real program, run from a folder of its own so
-# that its hotkey.txt is the test's (HOTKEY_FILE_TEXT, when set, is written
-# there first), its web view sent to the local server. Returns at once.
+# The engine's flag that trusts the test server's own certificate (by its key),
+# so that the engine treats its pages as it would a service's: it caches them.
+e2e_trust_server_flag() {
+  echo "--ignore-certificate-errors-spki-list=$(openssl x509 -in "$E2E_DIR/cert.pem" -pubkey -noout |
+    openssl pkey -pubin -outform der | openssl dgst -sha256 -binary | base64)"
+}
+
+# e2e_launch_program [ARGS...]: the real program, run from a folder of its own
+# (E2E_PROGRAM_DIR, when set) so that its hotkey.txt is the test's
+# (HOTKEY_FILE_TEXT, when set, is written there first), its web view sent to
+# the local server (E2E_CERT_FLAG: how the engine takes the server's
+# certificate). Returns at once.
 e2e_launch_program() {
-  local flags="--host-resolver-rules=\"MAP * 127.0.0.1:$SERVER_PORT\" --ignore-certificate-errors"
-  PROGRAM_DIR="$E2E_DIR/program"
+  local flags="--host-resolver-rules=\"MAP * 127.0.0.1:$SERVER_PORT\" ${E2E_CERT_FLAG:---ignore-certificate-errors}"
+  PROGRAM_DIR="${E2E_PROGRAM_DIR:-$E2E_DIR/program}"
   mkdir -p "$PROGRAM_DIR"
   cp "$QUORVEL_DIR/quorvel" "$QUORVEL_DIR/quorvel_webview.so" "$PROGRAM_DIR/"
   if [ -n "${HOTKEY_FILE_TEXT+set}" ]; then printf '%s\r\n' "$HOTKEY_FILE_TEXT" >"$PROGRAM_DIR/hotkey.txt"; fi

@@ -13,6 +13,9 @@ waits that long, and the TLS handshake's answer waits that long again.
 
 A lookup of one of the words in TRAPS gets a page that misbehaves as pages of
 the web may: dialogs in a loop, links for other programs, windows of its own.
+
+With --set-cookie NAME=VALUE every answer sets that cookie for a day, and
+--cookie-log records each request line with the Cookie header it carried.
 """
 import argparse
 import http.server
@@ -55,6 +58,8 @@ def main():
     parser.add_argument("--timed", action="store_true")
     parser.add_argument("--connection-log")
     parser.add_argument("--rtt", type=float, default=0.0)
+    parser.add_argument("--set-cookie")
+    parser.add_argument("--cookie-log")
     args = parser.parse_args()
     lock = threading.Lock()
 
@@ -95,6 +100,8 @@ def main():
             if ok:
                 line = f"{self.requestline}\t{self.headers.get('Host', '')}\n"
                 log_line(args.log, f"{stamp:.6f}\t{line}" if args.timed else line)
+                if args.cookie_log:
+                    log_line(args.cookie_log, f"{self.requestline}\t{self.headers.get('Cookie', '')}\n")
             return ok
 
         def do_GET(self):
@@ -111,6 +118,8 @@ def main():
             self.send_header("Content-Type", "text/html; charset=utf-8")
             self.send_header("Content-Length", str(len(body)))
             self.send_header("Cache-Control", "max-age=600")
+            if args.set_cookie:
+                self.send_header("Set-Cookie", f"{args.set_cookie}; Max-Age=86400; Path=/; Secure; SameSite=Lax")
             self.end_headers()
             self.wfile.write(body)
 

@@ -21,7 +21,8 @@ struct FormRig {
 
   // prepare runs before the window is made, to set up the fakes.
   explicit FormRig(QStringList arguments = {}, QString executableDir = {},
-                   const std::function<void(FormRig&)>& prepare = {}) {
+                   const std::function<void(FormRig&)>& prepare = {},
+                   const hotkey::HotKeyFileLocation& hotKeyLocation = {}) {
     if (prepare) prepare(*this);
     FormPlatform platform;
     platform.browser = &browser;
@@ -33,6 +34,7 @@ struct FormRig {
     platform.terminate = [this] { ++terminated; };
     platform.arguments = arguments;
     platform.executableDir = executableDir.isEmpty() ? scratch.path() : executableDir;
+    platform.hotKeyLocation = hotKeyLocation;
     platform.applicationTitle = "quorvel";
     form = std::make_unique<TForm1>(platform);
   }

@@ -1,6 +1,8 @@
 #include <QtTest>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <stdexcept>
@@ -75,11 +77,47 @@ class TestHotKeyFile : public QObject {
     QVERIFY(read.text.empty());
   }
 
-  void unreadableFileThrows() {
+  void longestLine_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("longest line, CR LF") << QByteArray(int(kMaxHotKeyLine), 'x') + "\r\n";
+    QTest::newRow("longest line, no line end") << QByteArray(int(kMaxHotKeyLine), 'x');
+    QTest::newRow("longest line, then more lines") << QByteArray(int(kMaxHotKeyLine), 'x') + "\n" + QByteArray(1 << 20, 'y');
+  }
+  void longestLine() {
+    QFETCH(QByteArray, content);
     QTemporaryDir dir;
-    QVERIFY(QDir(dir.path()).mkdir("hotkey.txt"));  // exists, but reading fails
+    WriteBytes(dir.filePath("hotkey.txt"), content);
+    QCOMPARE(ReadHotKeyFile(dir.filePath("hotkey.txt").toStdString()).text.size(), kMaxHotKeyLine);
+  }
+
+  // Whatever is not a plain file with a line of sensible length is refused
+  // at once, never waited for or read to the end.
+  void refused_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("directory") << "directory";
+    QTest::newRow("named pipe without writer") << "fifo";
+    QTest::newRow("link to an endless device") << "zero";
+    QTest::newRow("first line too long") << "long";
+    QTest::newRow("too long, even in CRs") << "crs";
+    QTest::newRow("no permission") << "mode000";
+  }
+  void refused() {
+    QFETCH(QString, kind);
+    if (kind == "mode000" && geteuid() == 0) QSKIP("root reads any file");
+    QTemporaryDir dir;
+    const QString path = dir.filePath("hotkey.txt");
+    const QByteArray native = QFile::encodeName(path);
+    if (kind == "directory") QVERIFY(QDir(dir.path()).mkdir("hotkey.txt"));
+    if (kind == "fifo") QCOMPARE(mkfifo(native.constData(), 0600), 0);
+    if (kind == "zero") QVERIFY(QFile::link("/dev/zero", path));
+    if (kind == "long") WriteBytes(path, QByteArray(int(kMaxHotKeyLine) + 1, 'x') + "\r\n");
+    if (kind == "crs") WriteBytes(path, "F12" + QByteArray(int(kMaxHotKeyLine) + 1, '\r') + "\n");
+    if (kind == "mode000") {
+      WriteBytes(path, "F12\r\n");
+      QVERIFY(QFile::setPermissions(path, {}));
+    }
     try {
-      ReadHotKeyFile(dir.filePath("hotkey.txt").toStdString());
+      ReadHotKeyFile(path.toStdString());
       QFAIL("no exception");
     } catch (const std::runtime_error& e) {
       QVERIFY2(QByteArray(e.what()).contains("hotkey.txt"), e.what());
@@ -122,6 +160,53 @@ class TestHotKeyFile : public QObject {
     QVERIFY(QFileInfo(dir.filePath("taken/hotkey.txt/inside")).isDir());
     QCOMPARE(QDir(dir.filePath("taken")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
              QStringList{"hotkey.txt"});
+  }
+
+  // A link stays a link; the file it leads to takes the text and keeps its mode.
+  void writeThroughLink_data() {
+    QTest::addColumn<QString>("target");  // relative to the link's folder
+    QTest::addColumn<int>("mode");
+    QTest::newRow("relative link") << "real.txt" << 0600;
+    QTest::newRow("link into another folder") << "store/real.txt" << 0640;
+    QTest::newRow("link to a link") << "second" << 0644;
+    QTest::newRow("dangling link: the target is made") << "store/new.txt" << -1;
+  }
+  void writeThroughLink() {
+    QFETCH(QString, target);
+    QFETCH(int, mode);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir("store"));
+    QString real = dir.filePath(target);
+    if (target == "second") {
+      real = dir.filePath("store/real.txt");
+      QVERIFY(QFile::link("store/real.txt", dir.filePath("second")));
+    }
+    if (mode >= 0) {
+      WriteBytes(real, "Ctrl+F12\r\n");
+      QCOMPARE(chmod(QFile::encodeName(real).constData(), mode_t(mode)), 0);
+    }
+    QCOMPARE(symlink(target.toUtf8().constData(), QFile::encodeName(dir.filePath("hotkey.txt")).constData()), 0);
+    QVERIFY(WriteHotKeyFile(dir.filePath("hotkey.txt").toStdString(), "Alt+F9"));
+    QVERIFY(QFileInfo(dir.filePath("hotkey.txt")).isSymLink());
+    QCOMPARE(ReadBytes(real), QByteArray("Alt+F9\r\n"));
+    struct stat info;
+    QCOMPARE(stat(QFile::encodeName(real).constData(), &info), 0);
+    if (mode >= 0) QCOMPARE(int(info.st_mode & 07777), mode);
+    QCOMPARE(QDir(QFileInfo(real).path()).entryList(QDir::Files).filter(".tmp"), QStringList());
+  }
+
+  // A pipe (or a device) is never replaced by a file.
+  void neverReplacesSpecialFiles() {
+    QTemporaryDir dir;
+    const QByteArray fifo = QFile::encodeName(dir.filePath("pipe"));
+    QCOMPARE(mkfifo(fifo.constData(), 0600), 0);
+    QVERIFY(QFile::link("pipe", dir.filePath("hotkey.txt")));
+    QVERIFY(!WriteHotKeyFile(dir.filePath("hotkey.txt").toStdString(), "Alt+F9"));
+    struct stat info;
+    QCOMPARE(lstat(fifo.constData(), &info), 0);
+    QVERIFY(S_ISFIFO(info.st_mode));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System),
+             QStringList({"hotkey.txt", "pipe"}));
   }
 
   // A disk that fills up while writing must not cost the old definition.
