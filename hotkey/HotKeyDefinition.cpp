@@ -52,9 +52,6 @@ QString RefusalText(platform::HotKeyStatus status, std::uint32_t code) {
 }  // namespace
 
 void TForm1::ReadHotKeyDefinition() {
-  // The box takes any line the file may hold (its own limit is shorter),
-  // so that an unedited text compares equal.
-  edt1->setMaxLength(static_cast<int>(hotkey::kMaxHotKeyLine));
   const auto line = hotkey::ReadHotKeyFile(Location(platform_).StartFile(Present));
   if (!line.exists) {
     hotKeyDefinitionRead_ = true;
