@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QProcess>
+#include <QWidget>
 #include <QtTest>
 
 #include <stdexcept>
@@ -89,13 +90,47 @@ class Xclip {
   QProcess process_;
 };
 
-// About 1.5 MB with multi-byte characters: xclip sends that much in pieces (INCR).
+// Just under 1 MiB with multi-byte characters: the most that is read.
 QByteArray LargeText() {
   QByteArray text;
-  for (int line = 0; text.size() < 1500000; ++line)
-    text += QStringLiteral("Zeile %1: Grüße aus Köln — 日本語\n").arg(line).toUtf8();
+  for (int line = 0;; ++line) {
+    const QByteArray next = QStringLiteral("Zeile %1: Grüße aus Köln — 日本語\n").arg(line).toUtf8();
+    if (text.size() + next.size() > (1 << 20)) return text;
+    text += next;
+  }
+}
+
+// The test's misbehaving selection owner (selection_owner.cpp), holding both selections.
+class BadOwner {
+ public:
+  explicit BadOwner(const QStringList& args) {
+    process_.start(QCoreApplication::applicationDirPath() + "/selection_owner", args);
+    process_.waitForStarted(30000);
+    QDeadlineTimer deadline(30000);
+    while (!process_.readAllStandardOutput().contains("ready") && !deadline.hasExpired())
+      process_.waitForReadyRead(100);
+  }
+  ~BadOwner() {
+    process_.kill();
+    process_.waitForFinished();
+  }
+  BadOwner(const BadOwner&) = delete;
+  BadOwner& operator=(const BadOwner&) = delete;
+
+ private:
+  QProcess process_;
+};
+
+// The text selection_owner sends for "big".
+QString BigText(int size) {
+  static const QString words = QStringLiteral("Wort Baum Haus ");
+  QString text;
+  text.reserve(size);
+  for (int i = 0; i < size; ++i) text += words[i % words.size()];
   return text;
 }
+
+constexpr char kTooLarge[] = "The selected text is larger than 1 MiB; select less text to look it up";
 
 void AddTextRows() {
   QTest::addColumn<QByteArray>("data");
@@ -210,22 +245,78 @@ class TestX11Input : public QObject {
     QVERIFY(!clipboard.SelectionText());
   }
 
-  void ownerThatNeverAnswers() {
+  // Whatever the owner does, a reading ends by its deadline with at most
+  // 1 MiB read; more is refused.
+  void boundedReading_data() {
+    QTest::addColumn<QStringList>("owner");
+    QTest::addColumn<QString>("outcome");  // "text", "no answer" or "too large"
+    QTest::newRow("1 MiB in pieces") << QStringList{"big", "1048576"} << "text";
+    QTest::newRow("a byte over 1 MiB") << QStringList{"big", "1048577"} << "too large";
+    QTest::newRow("300 MB") << QStringList{"big", "314572800"} << "too large";
+    QTest::newRow("pieces without end") << QStringList{"flood"} << "too large";
+    QTest::newRow("a stream of other events") << QStringList{"storm"} << "no answer";
+    QTest::newRow("never answers") << QStringList{"silent"} << "no answer";
+  }
+  void boundedReading() {
+    QFETCH(QStringList, owner);
+    QFETCH(QString, outcome);
     REQUIRE_X11();
-    OtherClient stuck;
-    stuck.Own("CLIPBOARD");
-    stuck.Own("PRIMARY");
+    BadOwner bad(owner);
+    OtherClient other;
+    QTRY_VERIFY_WITH_TIMEOUT(other.OwnerOf("CLIPBOARD") != None && other.OwnerOf("PRIMARY") != None, 30000);
     X11Clipboard clipboard;
     QElapsedTimer timer;
     timer.start();
+    QString text, failure;
     try {
-      clipboard.Text();
-      QFAIL("read a clipboard whose owner never answers");
+      text = clipboard.Text();
     } catch (const std::runtime_error& error) {
-      QCOMPARE(error.what(), "Cannot open clipboard");
+      failure = QString::fromUtf8(error.what());
     }
-    QVERIFY(!clipboard.SelectionText());
-    QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
+    std::optional<QString> selected;
+    QString selectionFailure;
+    try {
+      selected = clipboard.SelectionText();
+    } catch (const std::runtime_error& error) {
+      selectionFailure = QString::fromUtf8(error.what());
+    }
+    // Two readings of two seconds each; the bound only tells an end from none.
+    QVERIFY2(timer.elapsed() < 20000, qPrintable(QString::number(timer.elapsed())));
+    if (outcome == "text") {
+      QCOMPARE(failure, QString());
+      CompareText(text, BigText(owner[1].toInt()));
+      QVERIFY(selected);
+      CompareText(*selected, BigText(owner[1].toInt()));
+    } else if (outcome == "too large") {
+      QCOMPARE(failure, QString::fromUtf8(kTooLarge));
+      QCOMPARE(selectionFailure, QString::fromUtf8(kTooLarge));
+    } else {
+      QCOMPARE(failure, QStringLiteral("Cannot open clipboard"));
+      QVERIFY(!selected);
+      QCOMPARE(selectionFailure, QString());
+    }
+  }
+
+  // The windows are painted while a reading waits for its owner.
+  void paintsWhileReading() {
+    REQUIRE_X11();
+    BadOwner bad({"silent"});
+    OtherClient other;
+    QTRY_VERIFY_WITH_TIMEOUT(other.OwnerOf("CLIPBOARD") != None, 30000);
+    struct Counting : QWidget {
+      int paints = 0;
+      void paintEvent(QPaintEvent*) override { ++paints; }
+    } widget;
+    widget.resize(100, 100);
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    QTimer repaint;
+    QObject::connect(&repaint, &QTimer::timeout, &widget, [&] { widget.update(); });
+    repaint.start(20);
+    const int before = widget.paints;
+    X11Clipboard clipboard;
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, clipboard.Text());
+    QVERIFY2(widget.paints > before + 1, qPrintable(QString::number(widget.paints - before)));
   }
 
   void changeCountFollowsOtherPrograms() {
