@@ -99,6 +99,11 @@ struct FakeTrayIcon : platform::ITrayIcon {
   void LeftClick() {
     if (onLeftClick) onLeftClick();
   }
+  // The notification area goes away (false) or comes back (true).
+  void SetHost(bool there) {
+    available = there;
+    if (onHostChanged) onHostChanged();
+  }
 };
 
 // The focused program: Ctrl+C injected as four events copies its selection.

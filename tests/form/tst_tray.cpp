@@ -79,6 +79,50 @@ class TestTray : public QObject {
     QCOMPARE(rig.tray.icons, 0);
   }
 
+  // The tray host goes away and comes back, with the window in the tray or shown.
+  void trayHostGoneAndBack_data() {
+    QTest::addColumn<bool>("inTray");
+    QTest::newRow("window in the tray") << true;
+    QTest::newRow("window shown") << false;
+  }
+  void trayHostGoneAndBack() {
+    QFETCH(bool, inTray);
+    FormRig rig;
+    TForm1& form = *rig.form;
+    form.ShowAtStart();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    if (inTray) {
+      form.showMinimized();
+      QTRY_VERIFY_WITH_TIMEOUT(!form.isVisible(), 30000);
+    }
+    const QStringList before = rig.browser.calls;
+
+    rig.tray.SetHost(false);
+    // Out of the tray: an ordinary minimized window, its page brought back;
+    // a shown window stays as it was.
+    QVERIFY(form.isVisible());
+    QCOMPARE(form.isMinimized(), inTray);
+    QCOMPARE(rig.browser.calls, inTray ? before + QStringList{"Wake"} : before);
+    QCoreApplication::processEvents();  // the queued move to the tray finds no host
+    QVERIFY(form.isVisible());
+
+    rig.tray.SetHost(true);
+    QCoreApplication::processEvents();
+    QVERIFY(form.isVisible());
+    QCOMPARE(form.isMinimized(), inTray);
+    QCOMPARE(rig.tray.icons, inTray ? 1 : 0);
+
+    // Restored and minimized again, it goes into the tray that came back.
+    if (inTray) {
+      form.showNormal();
+      QEvent activated(QEvent::WindowActivate);  // as a restore from the taskbar brings
+      QCoreApplication::sendEvent(&form, &activated);
+      form.showMinimized();
+      QTRY_VERIFY_WITH_TIMEOUT(!form.isVisible(), 30000);
+      QCOMPARE(rig.tray.icons, 1);
+    }
+  }
+
   void restoredBeforeDeferredHideStaysShown() {
     FormRig rig;
     rig.form->ShowAtStart();
