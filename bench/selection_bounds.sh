@@ -27,7 +27,7 @@ start_program() {
   rm -rf "$PROGRAM_DIR"
   mkdir -p "$PROGRAM_DIR"
   cp "$BUILD/quorvel" "$BUILD/quorvel_webview.so" "$PROGRAM_DIR/"
-  printf 'CTRL+ALT+F12\r\n' >"$PROGRAM_DIR/hotkey.txt"
+  printf 'CTRL+SHIFT+F12\r\n' >"$PROGRAM_DIR/hotkey.txt"
   QTWEBENGINE_CHROMIUM_FLAGS="$flags" start_measured "$PROGRAM_DIR/quorvel"
 }
 status_kib() { awk -v k="$2:" '$1 == k { print $2 }' "/proc/$1/status"; }  # status_kib PID VmRSS|VmHWM
@@ -66,9 +66,9 @@ declare -A LABEL=(
   [storm]="INCR, then only other events"
 )
 
-echo "Program: $BUILD/quorvel, $RUNS runs per case, display $DISPLAY (Xvfb + openbox), hotkey CTRL+ALT+F12"
+echo "Program: $BUILD/quorvel, $RUNS runs per case, display $DISPLAY (Xvfb + openbox), hotkey CTRL+SHIFT+F12"
 echo "Each run: a fresh program, its RSS 2 s after the window appeared (idle); a selection owner"
-echo "holding CLIPBOARD and PRIMARY (xclip: CLIPBOARD only); Ctrl+Alt+F12 through XTest with the"
+echo "holding CLIPBOARD and PRIMARY (xclip: CLIPBOARD only); Ctrl+Shift+F12 through XTest with the"
 echo "program's own window focused, so the injected copy lands nowhere; time from the press to the"
 echo "MapNotify of the box (xbench.py watch), then the peak RSS of the program (VmHWM)."
 echo "Target: peak < 1.5 x idle + $CAP_KIB KiB, the box within the capture's waits."
@@ -85,7 +85,7 @@ for case in "${CASES[@]}"; do
     e2e_spawn watch "$PY" "$BENCH_DIR/xbench.py" watch "$E2E_DIR/ready" "$E2E_DIR/pid"
     watcher=$LAST_PID
     e2e_wait_for 10 test -s "$E2E_DIR/ready" || fail "window watcher did not start"
-    press=$("$PY" "$BENCH_DIR/xbench.py" key Control_L+Alt_L+F12) || fail "could not press the hotkey"
+    press=$("$PY" "$BENCH_DIR/xbench.py" key Control_L+Shift_L+F12) || fail "could not press the hotkey"
     e2e_wait_for 60 gone "$watcher" || fail "no box within 60 s ($case)"
     wait "$watcher"; forget_pid "$watcher"
     read -r box_time _ <"$E2E_DIR/watch.log"

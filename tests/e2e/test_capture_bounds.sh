@@ -6,7 +6,7 @@ source "$E2E_SOURCE/desktop.sh"
 
 e2e_start_display
 e2e_start_server
-HOTKEY_FILE_TEXT="CTRL+ALT+F12" e2e_start_program
+HOTKEY_FILE_TEXT="$SHIPPED_HOTKEY" e2e_start_program
 
 status_kib() { awk -v k="$1:" '$1 == k { print $2 }' "/proc/$PROGRAM_PID/status"; }
 # The box is captioned with the program's name; the search also finds the main window.
@@ -30,7 +30,7 @@ for args in "flood" "big 314572800" "silent" "storm"; do
   # shellcheck disable=SC2086  # the words are the owner's arguments
   owner $args
   xdotool windowactivate --sync "$PROGRAM_WINDOW"
-  xdotool key ctrl+alt+F12
+  xdotool key "$SHIPPED_HOTKEY_KEYS"
   check "$args: the error box comes" e2e_wait_for 60 box_window
   check "$args: the program grew by less than 64 MiB" [ "$(status_kib VmHWM)" -lt $((idle + 65536)) ]
   xdotool windowactivate --sync "$(box_window)" key Return
