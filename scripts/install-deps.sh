@@ -18,6 +18,8 @@ packages=(
   sway wtype kwin-wayland xdg-desktop-portal xdg-desktop-portal-kde qtwayland5 dbus
   # the tests' own key presses on KWin, through its fake-input protocol
   libwayland-dev libwayland-bin plasma-wayland-protocols
+  # a busy machine beside the suite (tests/under_load.sh)
+  stress-ng
 )
 
 missing=()

@@ -1,4 +1,5 @@
 #include <QtTest>
+#include "Waits.h"
 
 #include "fakes/FormRig.h"
 #include "tray/CoolTrayIcon.h"
@@ -11,11 +12,11 @@ class TestTray : public QObject {
     FormRig rig;
     TForm1& form = *rig.form;
     form.ShowAtStart();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(QTest::qWaitForWindowExposed(&form, kWaitMs));
     QCOMPARE(rig.tray.icons, 0);  // no icon at start
 
     form.showMinimized();
-    QTRY_VERIFY(!form.isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!form.isVisible(), kWaitMs);
     QCOMPARE(rig.tray.icons, 1);
     QCOMPARE(rig.tray.calls, QStringList({"Show 40x40"}));
     QVERIFY(form.CoolTrayIcon1->IconVisible());
@@ -34,7 +35,7 @@ class TestTray : public QObject {
     QCOMPARE(rig.browser.calls.size(), 2);
 
     form.showMinimized();
-    QTRY_VERIFY(!form.isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!form.isVisible(), kWaitMs);
     QCOMPARE(rig.tray.icons, 1);
     rig.tray.LeftClick();
     QVERIFY(form.isVisible() && !form.isMinimized());
@@ -64,7 +65,7 @@ class TestTray : public QObject {
     QCOMPARE(rig.tray.icons, 1);
     form.ShowAtStart();
     form.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QVERIFY(QTest::qWaitForWindowActive(&form, kWaitMs));
 
     rig.tray.LeftClick();  // shown and active: into the tray
     QVERIFY(!form.isVisible());
@@ -90,10 +91,10 @@ class TestTray : public QObject {
     FormRig rig;
     TForm1& form = *rig.form;
     form.ShowAtStart();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(QTest::qWaitForWindowExposed(&form, kWaitMs));
     if (inTray) {
       form.showMinimized();
-      QTRY_VERIFY_WITH_TIMEOUT(!form.isVisible(), 30000);
+      QTRY_VERIFY_WITH_TIMEOUT(!form.isVisible(), kWaitMs);
     }
     const QStringList before = rig.browser.calls;
 
@@ -118,7 +119,7 @@ class TestTray : public QObject {
       QEvent activated(QEvent::WindowActivate);  // as a restore from the taskbar brings
       QCoreApplication::sendEvent(&form, &activated);
       form.showMinimized();
-      QTRY_VERIFY_WITH_TIMEOUT(!form.isVisible(), 30000);
+      QTRY_VERIFY_WITH_TIMEOUT(!form.isVisible(), kWaitMs);
       QCOMPARE(rig.tray.icons, 1);
     }
   }

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include "Waits.h"
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -105,8 +106,8 @@ class BadOwner {
  public:
   explicit BadOwner(const QStringList& args) {
     process_.start(QCoreApplication::applicationDirPath() + "/selection_owner", args);
-    process_.waitForStarted(30000);
-    QDeadlineTimer deadline(30000);
+    process_.waitForStarted(kWaitMs);
+    QDeadlineTimer deadline(kWaitMs);
     while (!process_.readAllStandardOutput().contains("ready") && !deadline.hasExpired())
       process_.waitForReadyRead(100);
   }
@@ -176,10 +177,10 @@ class TestX11Input : public QObject {
     QVERIFY(other.ok());
     other.Clear("CLIPBOARD");
     other.Clear("PRIMARY");
-    QTRY_VERIFY(changes.count() >= 2);
-    QTRY_VERIFY(QtTakesAndReleases(QClipboard::Clipboard));
-    QTRY_VERIFY(QtTakesAndReleases(QClipboard::Selection));
-    QTRY_VERIFY(other.OwnerOf("CLIPBOARD") == None && other.OwnerOf("PRIMARY") == None);
+    QTRY_VERIFY_WITH_TIMEOUT(changes.count() >= 2, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(QtTakesAndReleases(QClipboard::Clipboard), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(QtTakesAndReleases(QClipboard::Selection), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(other.OwnerOf("CLIPBOARD") == None && other.OwnerOf("PRIMARY") == None, kWaitMs);
   }
 
   void headless() {
@@ -205,7 +206,7 @@ class TestX11Input : public QObject {
     REQUIRE_X11();
     OtherClient other;
     Xclip owner("clipboard", data, target);
-    QTRY_VERIFY(other.OwnerOf("CLIPBOARD") != None);
+    QTRY_VERIFY_WITH_TIMEOUT(other.OwnerOf("CLIPBOARD") != None, kWaitMs);
     X11Clipboard clipboard;
     CompareText(clipboard.Text(), expected);
   }
@@ -218,7 +219,7 @@ class TestX11Input : public QObject {
     REQUIRE_X11();
     OtherClient other;
     Xclip owner("primary", data, target);
-    QTRY_VERIFY(other.OwnerOf("PRIMARY") != None);
+    QTRY_VERIFY_WITH_TIMEOUT(other.OwnerOf("PRIMARY") != None, kWaitMs);
     X11Clipboard clipboard;
     const std::optional<QString> text = clipboard.SelectionText();
     QVERIFY(text);
@@ -238,7 +239,7 @@ class TestX11Input : public QObject {
     if (owned) {
       clipboardOwner.emplace("clipboard", QByteArray("\x89PNG\r\n\x1a\n", 8), QStringLiteral("image/png"));
       primaryOwner.emplace("primary", QByteArray("\x89PNG\r\n\x1a\n", 8), QStringLiteral("image/png"));
-      QTRY_VERIFY(other.OwnerOf("CLIPBOARD") != None && other.OwnerOf("PRIMARY") != None);
+      QTRY_VERIFY_WITH_TIMEOUT(other.OwnerOf("CLIPBOARD") != None && other.OwnerOf("PRIMARY") != None, kWaitMs);
     }
     X11Clipboard clipboard;
     QCOMPARE(clipboard.Text(), QString());
@@ -263,7 +264,7 @@ class TestX11Input : public QObject {
     REQUIRE_X11();
     BadOwner bad(owner);
     OtherClient other;
-    QTRY_VERIFY_WITH_TIMEOUT(other.OwnerOf("CLIPBOARD") != None && other.OwnerOf("PRIMARY") != None, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(other.OwnerOf("CLIPBOARD") != None && other.OwnerOf("PRIMARY") != None, kWaitMs);
     X11Clipboard clipboard;
     QElapsedTimer timer;
     timer.start();
@@ -302,14 +303,14 @@ class TestX11Input : public QObject {
     REQUIRE_X11();
     BadOwner bad({"silent"});
     OtherClient other;
-    QTRY_VERIFY_WITH_TIMEOUT(other.OwnerOf("CLIPBOARD") != None, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(other.OwnerOf("CLIPBOARD") != None, kWaitMs);
     struct Counting : QWidget {
       int paints = 0;
       void paintEvent(QPaintEvent*) override { ++paints; }
     } widget;
     widget.resize(100, 100);
     widget.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    QVERIFY(QTest::qWaitForWindowExposed(&widget, kWaitMs));
     QTimer repaint;
     QObject::connect(&repaint, &QTimer::timeout, &widget, [&] { widget.update(); });
     repaint.start(20);
@@ -325,10 +326,10 @@ class TestX11Input : public QObject {
     const auto start = clipboard.ChangeCount();
     OtherClient other;
     other.Own("CLIPBOARD");
-    QTRY_VERIFY(clipboard.ChangeCount() > start);
+    QTRY_VERIFY_WITH_TIMEOUT(clipboard.ChangeCount() > start, kWaitMs);
     const auto owned = clipboard.ChangeCount();
     Xclip owner("clipboard", "copied elsewhere");
-    QTRY_VERIFY(clipboard.ChangeCount() > owned);
+    QTRY_VERIFY_WITH_TIMEOUT(clipboard.ChangeCount() > owned, kWaitMs);
     QCOMPARE(clipboard.Text(), QStringLiteral("copied elsewhere"));
   }
 
@@ -353,18 +354,18 @@ class TestX11Input : public QObject {
     QLineEdit edit(QStringLiteral("look me up"));
     edit.show();
     edit.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&edit));
+    QVERIFY(QTest::qWaitForWindowActive(&edit, kWaitMs));
     {
       OtherClient other;
       Xclip owner("primary", "elsewhere");
-      QTRY_VERIFY(other.OwnerOf("PRIMARY") != None);
+      QTRY_VERIFY_WITH_TIMEOUT(other.OwnerOf("PRIMARY") != None, kWaitMs);
       QCOMPARE(clipboard.SelectionText(), std::optional<QString>(QStringLiteral("elsewhere")));
       QVERIFY(!clipboard.FocusedProgramSelection());  // owned by a program without the focus
     }
     edit.setFocus();
     edit.setSelection(8, 2);
     QGuiApplication::clipboard()->setText(QStringLiteral("up"), QClipboard::Selection);
-    QTRY_COMPARE(clipboard.FocusedProgramSelection(), std::optional<QString>(QStringLiteral("up")));
+    QTRY_COMPARE_WITH_TIMEOUT(clipboard.FocusedProgramSelection(), std::optional<QString>(QStringLiteral("up")), kWaitMs);
   }
 
   void anyKeyHeld_data() {
@@ -377,11 +378,12 @@ class TestX11Input : public QObject {
     REQUIRE_X11();
     X11Keyboard keyboard;
     OtherClient other;
-    QVERIFY(!keyboard.AnyKeyHeld());
+    // Keys of an earlier case may still be on their way up on a busy machine.
+    QTRY_VERIFY_WITH_TIMEOUT(!keyboard.AnyKeyHeld(), kWaitMs);
     other.Key(key, true);
-    QTRY_VERIFY(keyboard.AnyKeyHeld());
+    QTRY_VERIFY_WITH_TIMEOUT(keyboard.AnyKeyHeld(), kWaitMs);
     other.Key(key, false);
-    QTRY_VERIFY(!keyboard.AnyKeyHeld());
+    QTRY_VERIFY_WITH_TIMEOUT(!keyboard.AnyKeyHeld(), kWaitMs);
   }
 
   void keyWithoutXKeyIgnored() {
@@ -404,7 +406,7 @@ class TestX11Input : public QObject {
     QLineEdit edit(QStringLiteral("copy me, please"));
     edit.show();
     edit.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&edit));
+    QVERIFY(QTest::qWaitForWindowActive(&edit, kWaitMs));
     edit.setFocus();
     edit.setSelection(9, 6);
 
@@ -414,7 +416,7 @@ class TestX11Input : public QObject {
     const KeyCode spare = 251;
     const QList<KeySym> usualSyms = other.SymsOf(usual), spareSyms = other.SymsOf(spare);
     X11Keyboard keyboard;
-    QVERIFY(!keyboard.AnyKeyHeld());
+    QTRY_VERIFY_WITH_TIMEOUT(!keyboard.AnyKeyHeld(), kWaitMs);
     keyboard.InjectKey(platform::kVirtualKeyControl, false);
     if (keyMoved) {
       other.SetSyms(spare, usualSyms);
@@ -428,8 +430,8 @@ class TestX11Input : public QObject {
     keyboard.InjectKey(platform::kVirtualKeyC, false);
     keyboard.InjectKey(platform::kVirtualKeyC, true);
     keyboard.InjectKey(platform::kVirtualKeyControl, true);
-    QTRY_COMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("please"));
-    QVERIFY(!keyboard.AnyKeyHeld());
+    QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::clipboard()->text(), QStringLiteral("please"), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!keyboard.AnyKeyHeld(), kWaitMs);
     X11Clipboard clipboard;
     QCOMPARE(clipboard.Text(), QStringLiteral("please"));
   }

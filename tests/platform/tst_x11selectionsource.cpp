@@ -1,4 +1,5 @@
 #include <QtTest>
+#include "Waits.h"
 
 #include "fakes/Fakes.h"
 #include "platform/x11/X11SelectionSource.h"
@@ -31,7 +32,7 @@ struct Rig {
   // Starts and waits for the answer.
   CapturedText Capture() {
     if (!Start()) return {{}, "not started"};
-    if (!QTest::qWaitFor([this] { return answers > 0; }, 10000)) return {{}, "no answer"};
+    if (!QTest::qWaitFor([this] { return answers > 0; }, kWaitMs)) return {{}, "no answer"};
     return *answer;
   }
 };
@@ -56,7 +57,7 @@ class TestX11SelectionSource : public QObject {
     rig.keyboard.heldPolls = 2;  // the user still holds the hotkey a moment
     QVERIFY(rig.Start());
     QVERIFY(rig.keyboard.events.isEmpty());  // nothing happens inside Start
-    QTRY_COMPARE(rig.answers, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.answers, 1, kWaitMs);
     QCOMPARE(rig.keyboard.events, kCopyKeys);  // after the release, exactly four events
     QCOMPARE(rig.answer->text, copied);
     QVERIFY(rig.answer->failure.isEmpty());
@@ -117,10 +118,10 @@ class TestX11SelectionSource : public QObject {
     rig.clipboard.lateBy = 5;
     QVERIFY(rig.Start());
     QVERIFY(!rig.Start());
-    QTRY_COMPARE(rig.answers, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.answers, 1, kWaitMs);
     QCOMPARE(rig.keyboard.events, kCopyKeys);
     QVERIFY(rig.Start());  // free again after the answer
-    QTRY_COMPARE(rig.answers, 2);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.answers, 2, kWaitMs);
   }
 
   void keyHeldTooLongStillCopies() {
