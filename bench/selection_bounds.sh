@@ -32,23 +32,16 @@ start_program() {
 }
 status_kib() { awk -v k="$2:" '$1 == k { print $2 }' "/proc/$1/status"; }  # status_kib PID VmRSS|VmHWM
 
-# The selection's owner: the tests' misbehaving one, or xclip holding a text.
+# The selection's owner: the tests' misbehaving one, focused.
 OWNER_PID=""
 start_owner() {  # start_owner CASE
   local case=$1
-  if [ "$case" = xclip ]; then
-    # xclip reads the whole text before it takes the selection.
-    e2e_spawn owner sh -c "head -c $BIG /dev/zero | tr '\\0' a | xclip -quiet -selection clipboard"
-    OWNER_PID=$LAST_PID
-    e2e_wait_for 120 sh -c '[ -n "$(xclip -o -selection clipboard -t TARGETS 2>/dev/null)" ]' ||
-      fail "xclip did not take the clipboard"
-    return
-  fi
   local args=("$case")
   [ "$case" = big ] && args+=("$BIG")
-  e2e_spawn owner "$BUILD/tests/selection_owner" "${args[@]}"
+  e2e_spawn owner "$BUILD/tests/selection_owner" --window "${args[@]}"
   OWNER_PID=$LAST_PID
   e2e_wait_for 30 grep -q ready "$E2E_DIR/owner.log" || fail "the selection owner did not start"
+  xdotool windowactivate --sync "$(xdotool search --name '^selection owner$' | tail -1)" || fail "no focus for the owner"
 }
 stop_owner() {
   local p
@@ -57,19 +50,18 @@ stop_owner() {
   forget_pid "$OWNER_PID"
 }
 
-read -r -a CASES <<<"${BENCH_CASES:-flood big xclip silent storm}"  # BENCH_CASES picks some
+read -r -a CASES <<<"${BENCH_CASES:-flood big silent storm}"  # BENCH_CASES picks some
 declare -A LABEL=(
   [flood]="INCR without end, 1 MiB pieces"
   [big]="300 MiB text in 64 KiB pieces"
-  [xclip]="300 MiB text held by xclip"
   [silent]="owner that never answers"
   [storm]="INCR, then only other events"
 )
 
 echo "Program: $BUILD/quorvel, $RUNS runs per case, display $DISPLAY (Xvfb + openbox), hotkey CTRL+SHIFT+F12"
 echo "Each run: a fresh program, its RSS 2 s after the window appeared (idle); a selection owner"
-echo "holding CLIPBOARD and PRIMARY (xclip: CLIPBOARD only); Ctrl+Shift+F12 through XTest with the"
-echo "program's own window focused, so the injected copy lands nowhere; time from the press to the"
+echo "holding CLIPBOARD and PRIMARY, with the focus in its window, where Ctrl+C takes the clipboard"
+echo "anew; Ctrl+Shift+F12 through XTest; time from the press to the"
 echo "MapNotify of the box (xbench.py watch), then the peak RSS of the program (VmHWM)."
 echo "Target: peak < 1.5 x idle + $CAP_KIB KiB, the box within the capture's waits."
 echo

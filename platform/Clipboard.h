@@ -23,7 +23,8 @@ class IClipboard {
   virtual std::optional<QString> SelectionText() = 0;
   // The primary selection when the program that has the keyboard focus owns
   // it and it holds text; nothing otherwise. Such a text is what the user
-  // has selected there, so no copy needs to be asked for.
+  // has selected there, so no copy needs to be asked for. Throws as
+  // SelectionText() when the text is too large.
   virtual std::optional<QString> FocusedProgramSelection() = 0;
 };
 

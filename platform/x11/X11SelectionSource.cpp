@@ -31,17 +31,23 @@ bool X11SelectionSource::Start(std::function<void(const CapturedText&)> done) {
 }
 
 void X11SelectionSource::Poll() {
+  // Reading a selection keeps the event loop running: no second step meanwhile.
+  if (reading_) return;
   switch (phase_) {
     case Phase::kRelease:
       if (!keyboard_.AnyKeyHeld() || deadline_.hasExpired()) CopyOrTakeSelection();
       return;
     case Phase::kCopy:
       if (clipboard_.ChangeCount() != changesBefore_) {
+        CapturedText result;
+        reading_ = true;
         try {
-          Finish({clipboard_.Text(), {}});
+          result = {clipboard_.Text(), {}};
         } catch (const std::exception& failure) {
-          Finish({{}, QString::fromUtf8(failure.what())});
+          result = {{}, QString::fromUtf8(failure.what())};
         }
+        reading_ = false;
+        Finish(result);
       } else if (deadline_.hasExpired()) {
         Finish({});  // nothing was copied: nothing is selected
       }
@@ -56,7 +62,17 @@ void X11SelectionSource::CopyOrTakeSelection() {
   // A terminal would take Ctrl+C for an interrupt, and any copy would
   // overwrite what the user had copied: what the focused program has put
   // in the primary selection needs neither.
-  if (auto selected = clipboard_.FocusedProgramSelection(); selected && !selected->isEmpty()) {
+  std::optional<QString> selected;
+  reading_ = true;
+  try {
+    selected = clipboard_.FocusedProgramSelection();
+  } catch (const std::exception& failure) {  // too large to look up
+    reading_ = false;
+    Finish({{}, QString::fromUtf8(failure.what())});
+    return;
+  }
+  reading_ = false;
+  if (selected && !selected->isEmpty()) {
     Finish({*selected, {}});
     return;
   }

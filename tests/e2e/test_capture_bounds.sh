@@ -16,20 +16,23 @@ box_window() {
 no_box() { ! box_window; }
 idle=$(status_kib VmRSS)
 
-# owner ARGS...: the tests' misbehaving owner of both selections, ready.
+# owner ARGS...: the tests' misbehaving owner of both selections, with the
+# focus in its window, where a Ctrl+C takes the clipboard anew.
 OWNER_PID=""
 owner() {
-  [ -n "$OWNER_PID" ] && kill "$OWNER_PID" 2>/dev/null
-  e2e_spawn owner "$QUORVEL_DIR/tests/selection_owner" "$@"
+  if [ -n "$OWNER_PID" ]; then kill "$OWNER_PID" 2>/dev/null; wait "$OWNER_PID" 2>/dev/null; fi
+  e2e_spawn owner "$QUORVEL_DIR/tests/selection_owner" --window "$@"
   OWNER_PID=$LAST_PID
   e2e_wait_for 30 grep -q ready "$E2E_DIR/owner.log"
+  e2e_wait_for 30 sh -c "xdotool search --name '^selection owner\$'"
+  OWNER_WINDOW=$(xdotool search --name '^selection owner$' | tail -1)
+  xdotool windowactivate --sync "$OWNER_WINDOW"
 }
 
 # Before the fix these reached gigabytes; the bound leaves room for a busy machine.
 for args in "flood" "big 314572800" "silent" "storm"; do
   # shellcheck disable=SC2086  # the words are the owner's arguments
   owner $args
-  xdotool windowactivate --sync "$PROGRAM_WINDOW"
   xdotool key "$SHIPPED_HOTKEY_KEYS"
   check "$args: the error box comes" e2e_wait_for 60 box_window
   check "$args: the program grew by less than 64 MiB" [ "$(status_kib VmHWM)" -lt $((idle + 65536)) ]

@@ -7,10 +7,14 @@
 //               property of the requestor's window: a stream of events
 //   big BYTES   a text of BYTES bytes, sent properly in pieces (made on the
 //               fly, so a huge one costs this program nothing)
-// Usage: selection_owner MODE [BYTES] [SELECTION...]   (default CLIPBOARD PRIMARY)
-// Prints "ready" once it owns them.
+// Usage: selection_owner [--window] MODE [BYTES] [SELECTION...]   (default CLIPBOARD PRIMARY)
+// With --window it shows a small window named "selection owner", as an editor
+// with a selected text would, and takes the clipboard anew on Ctrl+C there.
+// Prints "ready" once it owns them (and its window is shown).
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -52,17 +56,18 @@ std::string PieceOf(long from, long size) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: selection_owner silent|flood|storm|big [BYTES] [SELECTION...]\n");
+  int next = 1;
+  const bool withWindow = argc > 1 && std::strcmp(argv[1], "--window") == 0;
+  if (withWindow) ++next;
+  if (argc <= next) {
+    std::fprintf(stderr, "usage: selection_owner [--window] silent|flood|storm|big [BYTES] [SELECTION...]\n");
     return 2;
   }
-  const std::string mode = argv[1];
-  int next = 2;
+  const std::string mode = argv[next++];
   long total = 0;
   if (mode == "big") {
-    if (argc < 3) return 2;
-    total = std::atol(argv[2]);
-    next = 3;
+    if (argc <= next) return 2;
+    total = std::atol(argv[next++]);
   }
   std::vector<const char*> selections;
   for (int i = next; i < argc; ++i) selections.push_back(argv[i]);
@@ -71,7 +76,17 @@ int main(int argc, char* argv[]) {
   Display* display = XOpenDisplay(nullptr);
   if (!display) return 1;
   XSetErrorHandler(NoteError);
-  const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+  const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 200, 60, 0, 0, 0xffffff);
+  const Atom clipboard = XInternAtom(display, "CLIPBOARD", False);
+  if (withWindow) {
+    XStoreName(display, window, "selection owner");
+    XSelectInput(display, window, KeyPressMask | StructureNotifyMask);
+    XMapWindow(display, window);
+    for (XEvent event;;) {  // shown before "ready"
+      XNextEvent(display, &event);
+      if (event.type == MapNotify) break;
+    }
+  }
   const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
   const Atom incr = XInternAtom(display, "INCR", False);
   const Atom noise = XInternAtom(display, "SELECTION_OWNER_NOISE", False);
@@ -91,7 +106,10 @@ int main(int argc, char* argv[]) {
     while (XPending(display) > 0) {
       XEvent event;
       XNextEvent(display, &event);
-      if (event.type == SelectionRequest) {
+      if (event.type == KeyPress && (event.xkey.state & ControlMask) &&
+          XLookupKeysym(&event.xkey, 0) == XK_c) {
+        XSetSelectionOwner(display, clipboard, window, event.xkey.time);  // "copied"
+      } else if (event.type == SelectionRequest) {
         const XSelectionRequestEvent& request = event.xselectionrequest;
         if (mode == "silent") continue;
         XSelectionEvent answer{};
