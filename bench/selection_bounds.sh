@@ -41,6 +41,7 @@ start_owner() {  # start_owner CASE
   e2e_spawn owner "$BUILD/tests/selection_owner" --window "${args[@]}"
   OWNER_PID=$LAST_PID
   e2e_wait_for 30 grep -q ready "$E2E_DIR/owner.log" || fail "the selection owner did not start"
+  e2e_wait_for 30 sh -c "xdotool search --name '^selection owner\$'" || fail "no window of the owner"
   xdotool windowactivate --sync "$(xdotool search --name '^selection owner$' | tail -1)" || fail "no focus for the owner"
 }
 stop_owner() {

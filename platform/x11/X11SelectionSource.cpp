@@ -31,23 +31,17 @@ bool X11SelectionSource::Start(std::function<void(const CapturedText&)> done) {
 }
 
 void X11SelectionSource::Poll() {
-  // Reading a selection keeps the event loop running: no second step meanwhile.
-  if (reading_) return;
   switch (phase_) {
     case Phase::kRelease:
       if (!keyboard_.AnyKeyHeld() || deadline_.hasExpired()) CopyOrTakeSelection();
       return;
     case Phase::kCopy:
       if (clipboard_.ChangeCount() != changesBefore_) {
-        CapturedText result;
-        reading_ = true;
         try {
-          result = {clipboard_.Text(), {}};
+          Finish({clipboard_.Text(), {}});
         } catch (const std::exception& failure) {
-          result = {{}, QString::fromUtf8(failure.what())};
+          Finish({{}, QString::fromUtf8(failure.what())});
         }
-        reading_ = false;
-        Finish(result);
       } else if (deadline_.hasExpired()) {
         Finish({});  // nothing was copied: nothing is selected
       }
@@ -63,15 +57,12 @@ void X11SelectionSource::CopyOrTakeSelection() {
   // overwrite what the user had copied: what the focused program has put
   // in the primary selection needs neither.
   std::optional<QString> selected;
-  reading_ = true;
   try {
     selected = clipboard_.FocusedProgramSelection();
   } catch (const std::exception& failure) {  // too large to look up
-    reading_ = false;
     Finish({{}, QString::fromUtf8(failure.what())});
     return;
   }
-  reading_ = false;
   if (selected && !selected->isEmpty()) {
     Finish({*selected, {}});
     return;

@@ -36,7 +36,6 @@ class X11SelectionSource : public ISelectionSource {
   QTimer poll_;
   QDeadlineTimer deadline_;
   Phase phase_ = Phase::kIdle;
-  bool reading_ = false;  // a selection is being read, with the event loop running
   std::uint64_t changesBefore_ = 0;
   std::function<void(const CapturedText&)> done_;
 };

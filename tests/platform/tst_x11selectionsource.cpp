@@ -77,6 +77,42 @@ class TestX11SelectionSource : public QObject {
     QCOMPARE(rig.clipboard.reads, 0);
   }
 
+  // A reading lets the event loop run (the windows keep painting): the
+  // capture's poll takes no second step meanwhile, and answers once.
+  void readingThatRunsTheEventLoop_data() {
+    QTest::addColumn<bool>("focusedSelection");
+    QTest::newRow("the focused program's selection") << true;
+    QTest::newRow("the copied clipboard") << false;
+  }
+  void readingThatRunsTheEventLoop() {
+    QFETCH(bool, focusedSelection);
+    Rig rig;
+    rig.clipboard.focusedOwnsSelection = focusedSelection;
+    rig.clipboard.selection = "Baum";
+    rig.clipboard.copies = "Haus";
+    int readings = 0;
+    rig.clipboard.whileReading = [&] {
+      ++readings;
+      QTest::qWait(100);  // many poll intervals
+    };
+    const CapturedText captured = rig.Capture();
+    QCOMPARE(captured.text, focusedSelection ? "Baum" : "Haus");
+    QTest::qWait(100);
+    QCOMPARE(rig.answers, 1);
+    QCOMPARE(readings, 1);
+  }
+
+  // A selection too large to look up is the capture's failure, with no key sent.
+  void focusedSelectionTooLarge() {
+    Rig rig;
+    rig.clipboard.focusedOwnsSelection = true;
+    rig.clipboard.selectionTooLarge = true;
+    const CapturedText captured = rig.Capture();
+    QCOMPARE(captured.failure, "too large");
+    QCOMPARE(captured.text, QString());
+    QCOMPARE(rig.keyboard.events, QStringList({"keys up"}));
+  }
+
   // Nothing copied: no text, whatever the clipboard held from before or
   // another program has selected.
   void nothingCopiedIsNoText_data() {
