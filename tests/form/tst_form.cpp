@@ -64,7 +64,7 @@ class TestForm : public QObject {
     Rig rig;
     TForm1& form = *rig.form;
     form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(QTest::qWaitForWindowExposed(&form, kWaitMs));
     struct Text {
       QString what;
       QWidget* control;
@@ -205,7 +205,7 @@ class TestForm : public QObject {
     rig.form->Editbox1->setText("Haus");
     QWidget* target = Control(*rig.form, control);
     target->setFocus();
-    QTRY_COMPARE(QApplication::focusWidget(), target);
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), target, kWaitMs);
     QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QCOMPARE(rig.browser.calls, QStringList({call}));
   }

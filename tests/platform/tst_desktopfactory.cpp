@@ -54,7 +54,7 @@ class TestDesktopFactory : public QObject {
     desktop->HotKeys().onRegistered = [&](std::uint16_t, HotKeyStatus status) { answer = status; };
     desktop->HotKeys().Register({7, platform::kModControl, 'Q', "CTRL+Q"});
     QVERIFY(!answer);  // not inside Register
-    QTRY_COMPARE(answer, std::optional<HotKeyStatus>(HotKeyStatus::kUnsupported));
+    QTRY_COMPARE_WITH_TIMEOUT(answer, std::optional<HotKeyStatus>(HotKeyStatus::kUnsupported), kWaitMs);
   }
 };
 
