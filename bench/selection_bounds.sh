@@ -60,7 +60,7 @@ declare -A LABEL=(
 )
 
 echo "Program: $BUILD/quorvel, $RUNS runs per case, display $DISPLAY (Xvfb + openbox), hotkey CTRL+SHIFT+F12"
-echo "Each run: a fresh program, its RSS 2 s after the window appeared (idle); a selection owner"
+echo "Each run: a fresh program, its RSS 2 s after a first lookup's page loaded (idle); a selection owner"
 echo "holding CLIPBOARD and PRIMARY, with the focus in its window, where Ctrl+C takes the clipboard"
 echo "anew; Ctrl+Shift+F12 through XTest; time from the press to the"
 echo "MapNotify of the box (xbench.py watch), then the peak RSS of the program (VmHWM)."
@@ -71,6 +71,9 @@ declare -A TIMES=() PEAKS=() IDLES=() OVER=()
 for case in "${CASES[@]}"; do
   for run in $(seq 1 "$RUNS"); do
     start_program
+    # A hotkey press starts the web engine: have it up, with a page, in the idle figure.
+    lookup house
+    wait_loaded "$REQUEST_TIME"
     sleep 2
     idle=$(status_kib "$MEASURED_PID" VmRSS)
     start_owner "$case"
