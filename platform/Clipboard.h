@@ -14,14 +14,17 @@ class IClipboard {
   // compared before and after a copy to tell whether the copy landed.
   virtual std::uint64_t ChangeCount() = 0;
   // The clipboard's text, "" when it holds no text. Throws std::runtime_error
-  // "Cannot open clipboard" when its owner does not answer in time.
+  // "Cannot open clipboard" when its owner does not answer in time, and
+  // std::runtime_error with a clear text when the text is too large to look up.
   virtual QString Text() = 0;
   // The text currently selected on the desktop (the primary selection), or
-  // nothing when it holds no text or its owner does not answer.
+  // nothing when it holds no text or its owner does not answer; throws as
+  // Text() when the text is too large.
   virtual std::optional<QString> SelectionText() = 0;
   // The primary selection when the program that has the keyboard focus owns
   // it and it holds text; nothing otherwise. Such a text is what the user
-  // has selected there, so no copy needs to be asked for.
+  // has selected there, so no copy needs to be asked for. Throws as
+  // SelectionText() when the text is too large.
   virtual std::optional<QString> FocusedProgramSelection() = 0;
 };
 

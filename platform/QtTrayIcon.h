@@ -5,6 +5,7 @@
 #include "platform/TrayIcon.h"
 
 class QSystemTrayIcon;
+class QTimer;
 
 namespace platform {
 
@@ -18,7 +19,10 @@ class QtTrayIcon : public ITrayIcon {
   void Remove() override;
 
  private:
+  void WatchHost();
+
   std::unique_ptr<QSystemTrayIcon> icon_;  // made at the first Show
+  std::unique_ptr<QTimer> hostChange_;     // reports a change once Qt has dealt with it
 };
 
 }  // namespace platform

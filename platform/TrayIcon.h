@@ -15,6 +15,9 @@ class ITrayIcon {
   virtual void Remove() = 0;
   // A left click on the icon, reported once also for a double click.
   std::function<void()> onLeftClick;
+  // The notification area came or went while the icon was shown;
+  // HostAvailable() tells which.
+  std::function<void()> onHostChanged;
 };
 
 }  // namespace platform

@@ -20,6 +20,8 @@ packages=(
   libwayland-dev libwayland-bin plasma-wayland-protocols
   # the package and its checks: dependencies from the binaries, the validators
   dpkg-dev desktop-file-utils appstream lintian
+  # a busy machine beside the suite (tests/under_load.sh)
+  stress-ng
 )
 
 missing=()

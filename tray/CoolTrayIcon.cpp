@@ -6,6 +6,7 @@
 TCoolTrayIcon::TCoolTrayIcon(platform::ITrayIcon& host, QWidget* mainForm, const QIcon& icon, bool minimizeSeen)
     : host_(host), mainForm_(mainForm), icon_(icon), minimizeSeen_(minimizeSeen) {
   host_.onLeftClick = [this] { Clicked(); };
+  host_.onHostChanged = [this] { HostChanged(); };
   if (mainForm_) mainForm_->installEventFilter(this);
   // No minimize to wait for: the icon is the way into the tray.
   if (!minimizeSeen_ && host_.HostAvailable()) {
@@ -24,11 +25,15 @@ void TCoolTrayIcon::Clicked() {
 
 TCoolTrayIcon::~TCoolTrayIcon() {
   host_.onLeftClick = nullptr;
+  host_.onHostChanged = nullptr;
   if (mainForm_) mainForm_->removeEventFilter(this);
   if (iconVisible_) host_.Remove();
 }
 
 bool TCoolTrayIcon::eventFilter(QObject* watched, QEvent* event) {
+  // Restored and used again: the next minimize may go into the tray. (Not on
+  // any state change: the desktop echoes the states set on the way out.)
+  if (watched == mainForm_ && event->type() == QEvent::WindowActivate) leftOutOfTray_ = false;
   if (watched == mainForm_ && event->type() == QEvent::WindowStateChange && MinimizeToTray &&
       mainForm_->isMinimized()) {
     // Hiding inside the state change confuses some window managers: do it
@@ -42,7 +47,7 @@ void TCoolTrayIcon::MinimizeMainWindowToTray() {
   if (!mainForm_ || !mainForm_->isMinimized() || !mainForm_->isVisible()) return;
   // Without a notification area a hidden window could not be brought back
   // but by the hotkey: leave it an ordinary minimized window then.
-  if (!host_.HostAvailable()) return;
+  if (!host_.HostAvailable() || leftOutOfTray_) return;
   mainForm_->hide();
   iconVisible_ = true;
   host_.Show(icon_);
@@ -54,6 +59,26 @@ void TCoolTrayIcon::HideIntoTray() {
   mainForm_->hide();
   inTray_ = true;
   if (OnTrayStateChanged) OnTrayStateChanged(true);
+}
+
+// With the notification area gone, a window in it could be reached only by
+// the hotkey: it becomes an ordinary minimized window in the taskbar. A tray
+// that comes back shows the icon again and changes nothing else.
+void TCoolTrayIcon::HostChanged() {
+  if (!inTray_ || !mainForm_ || host_.HostAvailable()) return;
+  inTray_ = false;
+  if (OnTrayStateChanged) OnTrayStateChanged(false);
+  // Mapped first and then minimized, as a user would: a window manager may
+  // map a window asking to start minimized as a normal one. Shown without a
+  // claim to the focus, which would restore it.
+  const bool withoutActivating = mainForm_->testAttribute(Qt::WA_ShowWithoutActivating);
+  mainForm_->setAttribute(Qt::WA_ShowWithoutActivating, true);
+  mainForm_->setWindowState(mainForm_->windowState() & ~Qt::WindowMinimized);
+  mainForm_->show();
+  mainForm_->showMinimized();
+  mainForm_->setAttribute(Qt::WA_ShowWithoutActivating, withoutActivating);
+  // A tray that comes back changes nothing: this minimize stays where it is.
+  leftOutOfTray_ = true;
 }
 
 void TCoolTrayIcon::ShowMainWindow() {

@@ -38,6 +38,7 @@ class TCoolTrayIcon : public QObject {
   void MinimizeMainWindowToTray();
   void Clicked();
   void HideIntoTray();
+  void HostChanged();
 
   platform::ITrayIcon& host_;
   QPointer<QWidget> mainForm_;
@@ -45,4 +46,5 @@ class TCoolTrayIcon : public QObject {
   bool minimizeSeen_;
   bool iconVisible_ = false;
   bool inTray_ = false;
+  bool leftOutOfTray_ = false;  // minimized in the taskbar when the tray went away
 };

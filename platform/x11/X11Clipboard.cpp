@@ -4,9 +4,13 @@
 // Qt before Xlib: Xlib's macros (None, Bool, KeyPress...) clash with Qt names.
 #include <QByteArray>
 #include <QClipboard>
+#include <QEventLoop>
 #include <QGuiApplication>
+#include <QThread>
+#include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <stdexcept>
@@ -19,18 +23,22 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 namespace platform {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// How long an owner may take to answer, and to send each piece of a large text.
-constexpr std::chrono::milliseconds kAnswerWait{1000};
-// A large text still trickling in after this is given up.
-constexpr std::chrono::seconds kTransferLimit{5};
-// Property read per request, in 32-bit units.
-constexpr long kReadLongs = 1L << 20;
+// The whole of one reading, from the request to the last piece of text,
+// whatever the owner sends meanwhile.
+constexpr std::chrono::milliseconds kReadDeadline{2000};
+// The reading thread only talks to the X server; should even that hang, the
+// caller gives up this much later and leaves the thread to end on its own.
+constexpr std::chrono::milliseconds kThreadGrace{1000};
+// A dictionary lookup has no use for more text than this; more is refused.
+constexpr qsizetype kTextCap = qsizetype(1) << 20;
+constexpr char kTooLargeMessage[] = "The selected text is larger than 1 MiB; select less text to look it up";
 
 // The selection's owner as the X server has it now; XCB_NONE when it has none.
 xcb_window_t OwnerOf(xcb_connection_t* connection, const char* selectionName) {
@@ -76,7 +84,7 @@ bool OwnedByFocusedClient(const char* selectionName) {
   return owner != XCB_NONE && ClientOf(connection, owner) == ClientOf(connection, focused);
 }
 
-enum class Outcome { kText, kNoText, kNoAnswer };
+enum class Outcome { kText, kNoText, kNoAnswer, kTooLarge };
 
 struct Reading {
   Outcome outcome = Outcome::kNoText;
@@ -87,32 +95,18 @@ struct Property {
   bool present = false;
   Atom type = None;
   int format = 0;
-  QByteArray data;
+  QByteArray data;       // format 8 only, at most kTextCap + 1 bytes
+  bool overCap = false;  // the owner put more than kTextCap bytes there
+  long firstLong = 0;    // format 32: the first value (the size announced by INCR)
 };
-
-struct EventMatch {
-  Window window;
-  Atom atom;
-};
-
-Bool IsSelectionNotify(Display*, XEvent* event, XPointer arg) {
-  const auto* match = reinterpret_cast<const EventMatch*>(arg);
-  return event->type == SelectionNotify && event->xselection.requestor == match->window &&
-         event->xselection.selection == match->atom;
-}
-
-Bool IsNewValue(Display*, XEvent* event, XPointer arg) {
-  const auto* match = reinterpret_cast<const EventMatch*>(arg);
-  return event->type == PropertyNotify && event->xproperty.window == match->window &&
-         event->xproperty.atom == match->atom && event->xproperty.state == PropertyNewValue;
-}
 
 // Qt's connection is served by its event loop and cannot be waited on here,
 // so every reading opens a connection and a hidden window of its own; answers
-// that come too late then go to a window that no longer exists.
+// that come too late then go to a window that no longer exists. It runs on a
+// thread of its own and touches nothing of Qt's.
 class SelectionReader {
  public:
-  explicit SelectionReader(const char* displayName) : display_(XOpenDisplay(displayName)) {
+  explicit SelectionReader(const QByteArray& displayName) : display_(XOpenDisplay(displayName.constData())) {
     if (!display_) return;
     window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
     // Selected before any request: the pieces of a large text are announced this way.
@@ -133,9 +127,10 @@ class SelectionReader {
   SelectionReader(const SelectionReader&) = delete;
   SelectionReader& operator=(const SelectionReader&) = delete;
 
-  Reading Read(const char* selectionName) {
+  Reading Read(const QByteArray& selectionName) {
     if (!display_) return {Outcome::kNoAnswer, {}};
-    const Atom selection = XInternAtom(display_, selectionName, False);
+    deadline_ = Clock::now() + kReadDeadline;
+    const Atom selection = XInternAtom(display_, selectionName.constData(), False);
     if (XGetSelectionOwner(display_, selection) == None) return {};
     // Older programs offer only Latin-1.
     for (Atom target : {utf8_, Atom(XA_STRING)}) {
@@ -148,37 +143,47 @@ class SelectionReader {
  private:
   Reading Convert(Atom selection, Atom target) {
     XConvertSelection(display_, selection, target, property_, window_, CurrentTime);
-    XFlush(display_);
     XEvent event;
-    EventMatch answer{window_, selection};
-    if (!WaitFor(&event, IsSelectionNotify, &answer, Clock::now() + kAnswerWait)) return {Outcome::kNoAnswer, {}};
+    for (;;) {
+      if (!NextEvent(&event)) return {Outcome::kNoAnswer, {}};
+      if (event.type == SelectionNotify && event.xselection.requestor == window_ &&
+          event.xselection.selection == selection)
+        break;
+    }
     const Atom property = event.xselection.property;
     if (property == None) return {};
     Property value = Take(property);
     if (!value.present) return {};
-    if (value.type == incr_) return ReceiveInPieces(property);
+    if (value.type == incr_) {
+      // The announced size is a lower bound: no need to wait for the pieces.
+      if (value.format == 32 && value.firstLong > kTextCap) return {Outcome::kTooLarge, {}};
+      return ReceiveInPieces(property);
+    }
     return Decode(value);
   }
 
   // A large text comes in pieces: each deletion of the property (the first
   // one done by Take above) asks for the next; an empty piece ends it.
   Reading ReceiveInPieces(Atom property) {
-    const Clock::time_point limit = Clock::now() + kTransferLimit;
-    EventMatch piece{window_, property};
     Property text;
     for (;;) {
       XEvent event;
-      if (!WaitFor(&event, IsNewValue, &piece, std::min(Clock::now() + kAnswerWait, limit)))
-        return {Outcome::kNoAnswer, {}};
+      if (!NextEvent(&event)) return {Outcome::kNoAnswer, {}};
+      if (event.type != PropertyNotify || event.xproperty.window != window_ || event.xproperty.atom != property ||
+          event.xproperty.state != PropertyNewValue)
+        continue;
       Property value = Take(property);
       // Gone already: the notice was for the INCR property itself, or for a
       // piece read right after its deletion.
       if (!value.present) continue;
-      if (value.data.isEmpty()) break;
+      if (value.data.isEmpty() && !value.overCap) break;
       text.present = true;
       text.type = value.type;
       text.format = value.format;
       text.data += value.data;
+      text.overCap = value.overCap || text.data.size() > kTextCap;
+      // The text ends at its first zero byte, so whatever follows is not needed.
+      if (text.overCap || text.data.contains('\0')) break;
     }
     return text.present ? Decode(text) : Reading{Outcome::kText, {}};
   }
@@ -187,47 +192,58 @@ class SelectionReader {
   Reading Decode(Property& value) {
     if (value.format != 8 || (value.type != utf8_ && value.type != XA_STRING)) return {};
     const int end = value.data.indexOf('\0');
-    if (end >= 0) value.data.truncate(end);
+    if (end >= 0 && end <= kTextCap) {
+      value.data.truncate(end);
+    } else if (value.overCap || value.data.size() > kTextCap) {
+      return {Outcome::kTooLarge, {}};
+    }
     if (value.type == XA_STRING) return {Outcome::kText, QString::fromLatin1(value.data)};
     return {Outcome::kText, QString::fromUtf8(value.data)};
   }
 
-  // Reads the property whole and deletes it.
+  // Reads the property, no more than one byte over the cap, and deletes it.
   Property Take(Atom property) {
     Property value;
-    for (long offset = 0;;) {
-      Atom type = None;
-      int format = 0;
-      unsigned long count = 0, after = 0;
-      unsigned char* bytes = nullptr;
-      if (XGetWindowProperty(display_, window_, property, offset, kReadLongs, False, AnyPropertyType, &type,
-                             &format, &count, &after, &bytes) != Success)
-        break;
-      if (type != None) {
-        value.present = true;
-        value.type = type;
-        value.format = format;
-        if (format == 8) value.data.append(reinterpret_cast<const char*>(bytes), static_cast<qsizetype>(count));
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* bytes = nullptr;
+    const long longs = static_cast<long>(kTextCap / 4 + 1);
+    if (XGetWindowProperty(display_, window_, property, 0, longs, False, AnyPropertyType, &type, &format, &count,
+                           &after, &bytes) == Success &&
+        type != None) {
+      value.present = true;
+      value.type = type;
+      value.format = format;
+      if (format == 8) {
+        const auto size = static_cast<qsizetype>(std::min<unsigned long>(count, kTextCap + 1));
+        value.data = QByteArray(reinterpret_cast<const char*>(bytes), size);
+        value.overCap = after > 0 || count > static_cast<unsigned long>(kTextCap);
+      } else if (format == 32 && count > 0) {
+        value.firstLong = reinterpret_cast<const long*>(bytes)[0];
       }
-      if (bytes) XFree(bytes);
-      if (type == None || format != 8 || after == 0) break;
-      offset += static_cast<long>(count / 4);
     }
+    if (bytes) XFree(bytes);
     XDeleteProperty(display_, window_, property);
     XFlush(display_);
     return value;
   }
 
-  bool WaitFor(XEvent* event, Bool (*match)(Display*, XEvent*, XPointer), EventMatch* arg,
-               Clock::time_point deadline) {
+  // The next event of this connection in the order it came, or false once the
+  // deadline has passed: checked before every event, so a stream of them
+  // cannot keep the reading going.
+  bool NextEvent(XEvent* event) {
     for (;;) {
-      if (XCheckIfEvent(display_, event, match, reinterpret_cast<XPointer>(arg))) return true;
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - Clock::now()).count();
       if (left <= 0) return false;
+      if (XPending(display_) > 0) {
+        XNextEvent(display_, event);
+        return true;
+      }
       pollfd connection{ConnectionNumber(display_), POLLIN, 0};
       const int ready = poll(&connection, 1, static_cast<int>(left) + 1);
       if (ready < 0 && errno != EINTR) return false;
-      if (connection.revents & (POLLERR | POLLNVAL)) return false;
+      if (connection.revents & (POLLERR | POLLHUP | POLLNVAL)) return false;
     }
   }
 
@@ -236,11 +252,32 @@ class SelectionReader {
   Atom utf8_ = None;
   Atom incr_ = None;
   Atom property_ = None;
+  Clock::time_point deadline_;
 };
 
+// Reads another program's selection on a thread of its own while the event
+// loop goes on painting; the user's keys and clicks wait until it is done.
 Reading ReadSelection(Display* qtDisplay, const char* selectionName) {
-  SelectionReader reader(DisplayString(qtDisplay));
-  return reader.Read(selectionName);
+  const QByteArray displayName(DisplayString(qtDisplay));
+  const QByteArray selection(selectionName);
+  struct Shared {
+    std::atomic<bool> done{false};
+    Reading reading;
+  };
+  auto shared = std::make_shared<Shared>();
+  QThread* thread = QThread::create([shared, displayName, selection] {
+    Reading reading = SelectionReader(displayName).Read(selection);
+    shared->reading = std::move(reading);
+    shared->done.store(true, std::memory_order_release);
+  });
+  QEventLoop loop;
+  QObject::connect(thread, &QThread::finished, &loop, &QEventLoop::quit);
+  QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+  QTimer::singleShot(kReadDeadline + kThreadGrace, &loop, &QEventLoop::quit);
+  thread->start();
+  loop.exec(QEventLoop::ExcludeUserInputEvents);
+  if (!shared->done.load(std::memory_order_acquire)) return {Outcome::kNoAnswer, {}};
+  return shared->reading;
 }
 
 }  // namespace
@@ -263,6 +300,7 @@ QString X11Clipboard::Text() {
   if (!display || OwnedHere("CLIPBOARD")) return clipboard->text(QClipboard::Clipboard);
   const Reading reading = ReadSelection(display, "CLIPBOARD");
   if (reading.outcome == Outcome::kNoAnswer) throw std::runtime_error("Cannot open clipboard");
+  if (reading.outcome == Outcome::kTooLarge) throw std::runtime_error(kTooLargeMessage);
   return reading.text;
 }
 
@@ -275,6 +313,7 @@ std::optional<QString> X11Clipboard::SelectionText() {
     reading = {Outcome::kText, clipboard->text(QClipboard::Selection)};
   else
     reading = ReadSelection(display, "PRIMARY");
+  if (reading.outcome == Outcome::kTooLarge) throw std::runtime_error(kTooLargeMessage);
   if (reading.outcome != Outcome::kText || reading.text.isEmpty()) return std::nullopt;
   return reading.text;
 }

@@ -8,11 +8,14 @@
 
 namespace platform {
 
-// Reads another program's selection on an X connection of its own, waiting
-// about a second for the owner's answer (longer only while a large text keeps
-// arriving), so a stuck owner cannot stall the program. A selection owned by
-// this program is read through Qt. On a platform other than X11 the text is
-// Qt's clipboard and there is no primary selection.
+// Reads another program's selection on an X connection and a thread of its
+// own, with one deadline of two seconds for the whole reading whatever the
+// owner sends, and at most 1 MiB of text: a stuck or flooding owner can
+// neither stall nor swell the program. While it waits, the event loop runs
+// without user input, so the windows keep painting. A larger text is refused
+// (std::runtime_error naming the limit). A selection owned by this program is
+// read through Qt. On a platform other than X11 the text is Qt's clipboard and
+// there is no primary selection.
 class X11Clipboard : public IClipboard {
  public:
   X11Clipboard();

@@ -56,7 +56,14 @@ void X11SelectionSource::CopyOrTakeSelection() {
   // A terminal would take Ctrl+C for an interrupt, and any copy would
   // overwrite what the user had copied: what the focused program has put
   // in the primary selection needs neither.
-  if (auto selected = clipboard_.FocusedProgramSelection(); selected && !selected->isEmpty()) {
+  std::optional<QString> selected;
+  try {
+    selected = clipboard_.FocusedProgramSelection();
+  } catch (const std::exception& failure) {  // too large to look up
+    Finish({{}, QString::fromUtf8(failure.what())});
+    return;
+  }
+  if (selected && !selected->isEmpty()) {
     Finish({*selected, {}});
     return;
   }

@@ -62,7 +62,7 @@ e2e_start_display() {
   e2e_wait_for 20 test -s "$E2E_DIR/display" || { echo "Xvfb did not start"; exit 1; }
   n=$(head -1 "$E2E_DIR/display")
   export DISPLAY=":$n"
-  e2e_wait_for 10 xdpyinfo || { echo "Xvfb did not start"; exit 1; }
+  e2e_wait_for 30 xdpyinfo || { echo "Xvfb did not start"; exit 1; }
   # The keymap every X session starts with, console switches included.
   setxkbmap -layout us -option ""
   # Letters beyond the US layout get keys of their own, so that typing them
@@ -70,13 +70,13 @@ e2e_start_display() {
   xmodmap -e 'keycode 252 = adiaeresis Adiaeresis' -e 'keycode 253 = odiaeresis Odiaeresis' \
           -e 'keycode 254 = udiaeresis Udiaeresis' -e 'keycode 255 = ssharp'
   e2e_spawn openbox openbox
-  e2e_wait_for 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || { echo "no window manager"; exit 1; }
+  e2e_wait_for 30 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || { echo "no window manager"; exit 1; }
 }
 
 e2e_start_tray() {
   e2e_spawn trayer trayer --edge bottom --align right --widthtype pixel --width 120 --heighttype pixel --height 48 --expand false --SetDockType true
   TRAYER_PID=$LAST_PID
-  e2e_wait_for 10 sh -c 'xdotool search --classname trayer' || { echo "no tray host"; exit 1; }
+  e2e_wait_for 30 sh -c 'xdotool search --classname trayer' || { echo "no tray host"; exit 1; }
 }
 
 e2e_start_server() {
@@ -89,7 +89,7 @@ e2e_start_server() {
   # shellcheck disable=SC2086  # E2E_SERVER_OPTIONS: extra words for the server (the benchmarks' --timed)
   e2e_spawn server python3 "$E2E_SOURCE/server.py" ${E2E_SERVER_OPTIONS:-} --cert "$E2E_DIR/cert.pem" --key "$E2E_DIR/key.pem" \
     --log "$SERVER_LOG" --cookie-log "$E2E_DIR/cookies.log" --connection-log "$CONNECTION_LOG" --port-file "$E2E_DIR/port"
-  e2e_wait_for 10 test -s "$E2E_DIR/port" || { echo "test server did not start"; exit 1; }
+  e2e_wait_for 30 test -s "$E2E_DIR/port" || { echo "test server did not start"; exit 1; }
   SERVER_PORT=$(cat "$E2E_DIR/port")
 }
 

@@ -16,7 +16,7 @@ start_source() {
   e2e_spawn source "$QUORVEL_DIR/tests/selection_source" "$1"
   local pid=$LAST_PID
   SOURCE_PID=$pid
-  e2e_wait_for 10 sh -c "xdotool search --onlyvisible --pid $pid --name 'selection source'" || return 1
+  e2e_wait_for 30 sh -c "xdotool search --onlyvisible --pid $pid --name 'selection source'" || return 1
   SOURCE_WINDOW=$(xdotool search --onlyvisible --pid "$pid" --name 'selection source' | head -1)
   xdotool windowactivate --sync "$SOURCE_WINDOW"
 }
@@ -26,31 +26,31 @@ edit_text() { xdotool windowactivate --sync "$PROGRAM_WINDOW" key alt+e; focused
 # From the tray with nothing to copy: the question comes first, and closing it
 # brings the window back instead of ending the program.
 xdotool windowminimize "$PROGRAM_WINDOW"
-e2e_wait_for 5 sh -c '! xwininfo -id '"$PROGRAM_WINDOW"' | grep -q IsViewable'
+e2e_wait_for 30 sh -c '! xwininfo -id '"$PROGRAM_WINDOW"' | grep -q IsViewable'
 e2e_spawn clipboard sh -c 'printf "" | xclip -quiet -selection clipboard'
-sleep 0.3
+e2e_wait_for 30 sh -c 'xclip -o -selection clipboard -t TARGETS 2>/dev/null | grep -q .'
 xdotool key "$SHIPPED_HOTKEY_KEYS"
 # The box is captioned with the program's name, as is its tray icon.
 box_window() {
   xdotool search --onlyvisible --pid "$PROGRAM_PID" --name '^quorvel$' | grep -vx "$(($(tray_icon_window)))" | head -1 | grep .
 }
-check "empty selection: the question is asked" e2e_wait_for 5 box_window
+check "empty selection: the question is asked" e2e_wait_for 30 box_window
 xdotool windowactivate --sync "$(box_window)" key Return
-check "after the question the window comes back" e2e_wait_for 5 in_front
+check "after the question the window comes back" e2e_wait_for 30 in_front
 check "and the program still runs" kill -0 "$PROGRAM_PID"
 
 start_source "Haus"
 xdotool key "$SHIPPED_HOTKEY_KEYS"
 check "hotkey: the selected word is looked up" wait_for_request $'GET /?search=Haus HTTP/1.1\tdict.leo.org'
-check "the program comes to the front" e2e_wait_for 5 in_front
+check "the program comes to the front" e2e_wait_for 30 in_front
 check "the text box holds the word" [ "$(edit_text)" = "Haus" ]
 
 xdotool windowminimize "$PROGRAM_WINDOW"
-e2e_wait_for 5 sh -c '! xwininfo -id '"$PROGRAM_WINDOW"' | grep -q IsViewable'
+e2e_wait_for 30 sh -c '! xwininfo -id '"$PROGRAM_WINDOW"' | grep -q IsViewable'
 start_source "Bär Straße"
 xdotool key "$SHIPPED_HOTKEY_KEYS"
 check "from the tray: a non-ASCII selection is looked up" \
   wait_for_request $'GET /?search=B%C3%A4r%20Stra%C3%9Fe HTTP/1.1\tdict.leo.org'
-check "the program comes back out of the tray, in front" e2e_wait_for 5 in_front
+check "the program comes back out of the tray, in front" e2e_wait_for 30 in_front
 check "the icon stays" [ "$(tray_icon_count)" -eq 1 ]
 e2e_finish

@@ -16,7 +16,7 @@ description_box() { xdotool search --onlyvisible --pid "$PROGRAM_PID" --name '^D
 HOTKEY_FILE_TEXT="CTRL+ALT+F12" e2e_launch_program
 check "CTRL+ALT+F12: a box at start" e2e_wait_for 20 description_box
 xdotool windowactivate --sync "$(description_box)" key Return
-check "after the box the window comes" e2e_wait_for 10 program_window
+check "after the box the window comes" e2e_wait_for 30 program_window
 kill "$PROGRAM_PID"; wait "$PROGRAM_PID" 2>/dev/null
 
 HOTKEY_FILE_TEXT="$SHIPPED_HOTKEY" e2e_start_program
@@ -26,7 +26,7 @@ check "the shipped hotkey starts without a box" sh -c "sleep 1; [ -z \"\$(xdotoo
 # keep_clipboard TEXT: another program holds TEXT as the clipboard.
 keep_clipboard() {
   e2e_spawn clipboard sh -c "printf '%s' '$1' | xclip -quiet -selection clipboard"
-  e2e_wait_for 5 sh -c "[ \"\$(xclip -o -selection clipboard)\" = '$1' ]"
+  e2e_wait_for 30 sh -c "[ \"\$(xclip -o -selection clipboard)\" = '$1' ]"
 }
 clipboard_is() { [ "$(xclip -o -selection clipboard 2>/dev/null)" = "$1" ]; }
 requests_for() { grep -cF -- "GET /?search=$1 " "$SERVER_LOG"; }
@@ -50,17 +50,17 @@ check "own page: the clipboard is untouched" clipboard_is "kept-1"
 # selection; no Ctrl+C reaches the job.
 e2e_spawn xterm xterm -geometry 40x6+60+60 -e sh -c 'printf "Katze\n"; exec sleep 600'
 XTERM_PID=$LAST_PID
-e2e_wait_for 10 sh -c "xdotool search --onlyvisible --pid $XTERM_PID" || { echo "no xterm"; exit 1; }
+e2e_wait_for 30 sh -c "xdotool search --onlyvisible --pid $XTERM_PID" || { echo "no xterm"; exit 1; }
 XTERM_WINDOW=$(xdotool search --onlyvisible --pid "$XTERM_PID" | head -1)
 job_runs() { pgrep -x -P "$XTERM_PID" sleep >/dev/null; }
-check "the terminal's job runs" e2e_wait_for 10 job_runs
+check "the terminal's job runs" e2e_wait_for 30 job_runs
 keep_clipboard "kept-2"
 xdotool windowactivate --sync "$XTERM_WINDOW"
 terminal_selected() {
   xdotool mousemove --window "$XTERM_WINDOW" 12 8 click --repeat 2 --delay 100 1
   [ "$(xclip -o -selection primary 2>/dev/null)" = "Katze" ]
 }
-check "a word is selected in the terminal" e2e_wait_for 10 terminal_selected
+check "a word is selected in the terminal" e2e_wait_for 30 terminal_selected
 xdotool key "$SHIPPED_HOTKEY_KEYS"
 check "terminal: its selected word is looked up" wait_for_request 'GET /?search=Katze '
 check "terminal: the job still runs" job_runs
@@ -70,12 +70,12 @@ check "terminal: the clipboard is untouched" clipboard_is "kept-2"
 keep_clipboard "S3cret-Passw0rd!"
 e2e_spawn source "$QUORVEL_DIR/tests/selection_source" ""
 SOURCE_PID=$LAST_PID
-e2e_wait_for 10 sh -c "xdotool search --onlyvisible --pid $SOURCE_PID --name 'selection source'" || { echo "no source"; exit 1; }
+e2e_wait_for 30 sh -c "xdotool search --onlyvisible --pid $SOURCE_PID --name 'selection source'" || { echo "no source"; exit 1; }
 xdotool windowactivate --sync "$(xdotool search --onlyvisible --pid "$SOURCE_PID" --name 'selection source' | head -1)"
 before=$(wc -l <"$SERVER_LOG")
 xdotool key "$SHIPPED_HOTKEY_KEYS"
 asked() { xdotool search --onlyvisible --pid "$PROGRAM_PID" --name '^quorvel$' | grep -q .; }
-check "nothing selected: the empty-text question is asked" e2e_wait_for 10 asked
+check "nothing selected: the empty-text question is asked" e2e_wait_for 30 asked
 check "nothing selected: the old clipboard is not looked up" [ "$(tail -n +$((before + 1)) "$SERVER_LOG" | grep -c 'search=')" -eq 0 ]
 check "the program still runs" kill -0 "$PROGRAM_PID"
 kill "$PROGRAM_PID"; wait "$PROGRAM_PID" 2>/dev/null
@@ -87,7 +87,7 @@ start_source() {
   kill "$SOURCE_PID" 2>/dev/null
   e2e_spawn source "$QUORVEL_DIR/tests/selection_source" "$1"
   SOURCE_PID=$LAST_PID
-  e2e_wait_for 10 sh -c "xdotool search --onlyvisible --pid $SOURCE_PID --name 'selection source'" || return 1
+  e2e_wait_for 30 sh -c "xdotool search --onlyvisible --pid $SOURCE_PID --name 'selection source'" || return 1
   xdotool windowactivate --sync "$(xdotool search --onlyvisible --pid "$SOURCE_PID" --name 'selection source' | head -1)"
 }
 # press_until_request WORD: the keymap's change reaches the program a moment

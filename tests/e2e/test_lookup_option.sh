@@ -12,7 +12,7 @@ HOTKEY_FILE_TEXT="CTRL+SHIFT+F12" e2e_start_program
 start_source() {  # start_source TEXT: another program, focused, with TEXT selected
   e2e_spawn source "$QUORVEL_DIR/tests/selection_source" "$1"
   local pid=$LAST_PID
-  e2e_wait_for 10 sh -c "xdotool search --onlyvisible --pid $pid --name 'selection source'" || return 1
+  e2e_wait_for 30 sh -c "xdotool search --onlyvisible --pid $pid --name 'selection source'" || return 1
   xdotool windowactivate --sync "$(xdotool search --onlyvisible --pid "$pid" --name 'selection source' | head -1)"
   SOURCE_PID=$pid
 }
@@ -21,7 +21,7 @@ start_source "Haus"
 "$PROGRAM_DIR/quorvel" --lookup-selection
 check "the command hands the request over and ends with status 0" [ $? -eq 0 ]
 check "the running program looks the selection up" wait_for_request $'GET /?search=Haus HTTP/1.1\tdict.leo.org'
-check "and comes to the front" e2e_wait_for 5 active_is_program
+check "and comes to the front" e2e_wait_for 30 active_is_program
 check "no second program stays" [ "$(pgrep -c -f "^$PROGRAM_DIR/quorvel")" -eq 1 ]
 
 kill "$SOURCE_PID"
@@ -30,5 +30,5 @@ start_source "Bär"
 e2e_start_program --lookup-selection
 check "with none running, the command starts one that looks the selection up" \
   wait_for_request $'GET /?search=B%C3%A4r HTTP/1.1\tdict.leo.org'
-check "its window is in front" e2e_wait_for 5 active_is_program
+check "its window is in front" e2e_wait_for 30 active_is_program
 e2e_finish

@@ -9,9 +9,9 @@ e2e_start_server
 e2e_start_program
 xdotool windowminimize "$PROGRAM_WINDOW"
 minimized_in_taskbar() { window_minimized && window_in_client_list; }
-check "minimized without a tray host: still in the taskbar" e2e_wait_for 5 minimized_in_taskbar
+check "minimized without a tray host: still in the taskbar" e2e_wait_for 30 minimized_in_taskbar
 sleep 0.5
 check "and still in the taskbar a moment later" minimized_in_taskbar
 xdotool windowactivate "$PROGRAM_WINDOW"
-check "restored from the taskbar" e2e_wait_for 5 sh -c 'xwininfo -id '"$PROGRAM_WINDOW"' | grep -q IsViewable'
+check "restored from the taskbar" e2e_wait_for 30 sh -c 'xwininfo -id '"$PROGRAM_WINDOW"' | grep -q IsViewable'
 e2e_finish

@@ -8,7 +8,7 @@ e2e_start_display
 e2e_start_server
 e2e_start_program 1
 
-check "started with 1: client width 855, centred" e2e_wait_for 3 program_centred 855
+check "started with 1: client width 855, centred" e2e_wait_for 30 program_centred 855
 
 xdotool key --window "$PROGRAM_WINDOW" alt+e
 xdotool type --delay 20 'Haus'
@@ -20,7 +20,7 @@ xdotool mousemove --window "$PROGRAM_WINDOW" 180 90 click 1
 sleep 0.5
 xdotool key Up Return
 narrow() { eval "$(xdotool getwindowgeometry --shell "$PROGRAM_WINDOW")"; [ "$WIDTH" = 809 ]; }
-check "first service again: client width 809" e2e_wait_for 3 narrow
+check "first service again: client width 809" e2e_wait_for 30 narrow
 xdotool key --window "$PROGRAM_WINDOW" alt+e
 xdotool key Return
 check "lookup goes to the first service" wait_for_request $'GET /?search=Haus HTTP/1.1\tdict.leo.org'
@@ -31,5 +31,5 @@ sleep 0.3
 xdotool mousemove --window "$PROGRAM_WINDOW" 180 90 click 1
 sleep 0.5
 xdotool key Down Return
-check "second service chosen off-centre: width 855, centred again" e2e_wait_for 3 program_centred 855
+check "second service chosen off-centre: width 855, centred again" e2e_wait_for 30 program_centred 855
 e2e_finish

@@ -59,7 +59,7 @@ requested_twice() { [ "$(requests "$1")" -ge 2 ]; }
 never_requested() { ! grep -qF -- "$1" "$SERVER_LOG"; }
 nothing_launched() { [ ! -s "$LAUNCHED" ]; }
 ended_with_zero() {
-  e2e_wait_for 15 sh -c "! kill -0 $PROGRAM_PID" || return 1
+  e2e_wait_for 30 sh -c "! kill -0 $PROGRAM_PID" || return 1
   wait "$PROGRAM_PID"
 }
 
@@ -71,7 +71,7 @@ if [ "$(id -u)" -eq 0 ]; then
   check "the program still runs" kill -0 "$PROGRAM_PID"
   check "nothing was fetched" never_requested 'search=Wald'
   xdotool windowactivate --sync "$(box_window)" key Return
-  check "after the box the window is usable" e2e_wait_for 10 no_box
+  check "after the box the window is usable" e2e_wait_for 30 no_box
   xdotool windowactivate --sync "$PROGRAM_WINDOW" key alt+c
   check "and Close ends it with exit code 0" ended_with_zero
 else
@@ -87,16 +87,16 @@ sleep 1  # the page's own tries at a pop-up and another program
 check "no box without a click" no_box
 check "nothing started without a click" nothing_launched
 xdotool mousemove --window "$PROGRAM_WINDOW" 100 300 click 1
-check "a click on a mailto: link asks first" e2e_wait_for 10 box_window
+check "a click on a mailto: link asks first" e2e_wait_for 30 box_window
 check "nothing started while the box is open" nothing_launched
 xdotool windowactivate --sync "$(box_window)" key Escape
-check "the box goes on Escape" e2e_wait_for 10 no_box
+check "the box goes on Escape" e2e_wait_for 30 no_box
 sleep 0.5
 check "and nothing started after no" nothing_launched
 xdotool mousemove --window "$PROGRAM_WINDOW" 100 300 click 1
-e2e_wait_for 10 box_window
+e2e_wait_for 30 box_window
 xdotool windowactivate --sync "$(box_window)" key alt+o
-check "after yes the desktop's handler gets the address" e2e_wait_for 10 grep -q 'mailto:someone@example.org' "$LAUNCHED"
+check "after yes the desktop's handler gets the address" e2e_wait_for 30 grep -q 'mailto:someone@example.org' "$LAUNCHED"
 check "and only that one" [ "$(wc -l <"$LAUNCHED")" -eq 1 ]
 
 xdotool mousemove --window "$PROGRAM_WINDOW" 700 300 click 1
@@ -105,10 +105,10 @@ check "in no window of its own" [ "$(xdotool search --onlyvisible --pid "$PROGRA
 check "the script's pop-up stayed blocked" never_requested 'GET /popup'
 
 # --- A renderer that dies comes back by itself; one that dies again at once gets the error page.
-e2e_wait_for 10 has_renderer
+e2e_wait_for 30 has_renderer
 kill -9 $(renderers)
 check "a killed renderer: the page is fetched again by itself" e2e_wait_for 20 requested_twice 'GET /opened HTTP'
-e2e_wait_for 10 has_renderer
+e2e_wait_for 30 has_renderer
 kill -9 $(renderers)
 sleep 3  # time for a reload that must not come
 check "killed again at once: no endless reloading" [ "$(requests 'GET /opened HTTP')" -eq 2 ]
@@ -127,7 +127,7 @@ check "in the tray the page is let go" e2e_wait_for 20 no_renderer
 mark=$(wc -l <"$SERVER_LOG")
 e2e_spawn source "$QUORVEL_DIR/tests/selection_source" "Haus"
 SOURCE_PID=$LAST_PID
-e2e_wait_for 10 sh -c "xdotool search --onlyvisible --pid $SOURCE_PID --name 'selection source'"
+e2e_wait_for 30 sh -c "xdotool search --onlyvisible --pid $SOURCE_PID --name 'selection source'"
 xdotool windowactivate --sync "$(xdotool search --onlyvisible --pid "$SOURCE_PID" --name 'selection source' | head -1)"
 xdotool key "$SHIPPED_HOTKEY_KEYS"
 check "a lookup from the tray" wait_for_request $'GET /?search=Haus HTTP/1.1'

@@ -62,15 +62,15 @@ no_minimize_or_maximize() {
 for box in "Description 549 76 About" "quorvel 125 20 Back"; do
   read -r BOX_CAPTION x y what <<<"$box"
   xdotool mousemove --window "$PROGRAM_WINDOW" "$x" "$y" click 1
-  check "$what opens its box" e2e_wait_for 10 box_active
+  check "$what opens its box" e2e_wait_for 30 box_active
   check "$what: the box is transient for the window" transient_for_program
   check "$what: the box is modal" box_modal
   check "$what: the box asks for neither minimize nor maximize" no_minimize_or_maximize
   xdotool mousemove --window "$PROGRAM_WINDOW" 150 50 click 1
   sleep 0.5
-  check "$what: a click on the window leaves the focus with the box" e2e_wait_for 5 box_active
+  check "$what: a click on the window leaves the focus with the box" e2e_wait_for 30 box_active
   xdotool key KP_Enter
-  check "$what: keypad Enter closes the box" e2e_wait_for 5 box_gone
+  check "$what: keypad Enter closes the box" e2e_wait_for 30 box_gone
 done
 
 # The keypad's Enter looks up as Return does.
@@ -82,7 +82,7 @@ check "keypad Enter in the text box looks up" wait_for_request $'GET /?search=Ba
 # A pasted text of 40,000 characters reaches the server whole.
 python3 -c "import string; print((string.ascii_lowercase * 2000)[:39999] + 'Z', end='')" >"$E2E_DIR/long.txt"
 e2e_spawn xclip xclip -quiet -selection clipboard -i "$E2E_DIR/long.txt"
-e2e_wait_for 10 sh -c 'xclip -o -selection clipboard | grep -q Z'
+e2e_wait_for 30 sh -c 'xclip -o -selection clipboard | grep -q Z'
 xdotool key --window "$PROGRAM_WINDOW" alt+e
 xdotool key ctrl+a ctrl+v Return
 check "40,000 pasted characters reach the server whole" \
@@ -90,7 +90,7 @@ check "40,000 pasted characters reach the server whole" \
 
 BOX_CAPTION=Description
 xdotool windowactivate --sync "$PROGRAM_WINDOW" key alt+c
-e2e_wait_for 10 sh -c "! kill -0 $PROGRAM_PID"
+e2e_wait_for 30 sh -c "! kill -0 $PROGRAM_PID"
 
 # Before the window is shown a box stands alone: centred and in front.
 HOTKEY_FILE_TEXT='CTRL+NOSUCHKEY'

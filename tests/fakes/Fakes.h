@@ -99,6 +99,11 @@ struct FakeTrayIcon : platform::ITrayIcon {
   void LeftClick() {
     if (onLeftClick) onLeftClick();
   }
+  // The notification area goes away (false) or comes back (true).
+  void SetHost(bool there) {
+    available = there;
+    if (onHostChanged) onHostChanged();
+  }
 };
 
 // The focused program: Ctrl+C injected as four events copies its selection.
@@ -128,6 +133,8 @@ struct FakeClipboard : platform::IClipboard {
   int reads = 0;
   int lateBy = 0;                   // polls of the change count before a copy shows
   std::function<void()> whileLate;  // runs once while the copy is still on its way
+  std::function<void()> whileReading;  // runs inside each reading, as a real one runs the event loop
+  bool selectionTooLarge = false;
 
   std::uint64_t ChangeCount() override {
     if (pending && lateBy-- <= 0) {
@@ -141,12 +148,16 @@ struct FakeClipboard : platform::IClipboard {
   }
   QString Text() override {
     ++reads;
+    if (whileReading) whileReading();
     if (unreadable) throw std::runtime_error("Cannot open clipboard");
     return text;
   }
   std::optional<QString> SelectionText() override { return selection; }
   std::optional<QString> FocusedProgramSelection() override {
-    return focusedOwnsSelection ? selection : std::nullopt;
+    if (!focusedOwnsSelection) return std::nullopt;
+    if (whileReading) whileReading();
+    if (selectionTooLarge) throw std::runtime_error("too large");
+    return selection;
   }
   void Copied() {
     if (!copies) return;

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include "Waits.h"
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -31,7 +32,7 @@ int Lookups(const FormRig& rig) { return rig.browser.calls.filter("Navigate").si
 void IntoTray(TForm1& form) {
   form.ShowAtStart();
   form.showMinimized();
-  QTRY_VERIFY(!form.isVisible());
+  QTRY_VERIFY_WITH_TIMEOUT(!form.isVisible(), kWaitMs);
 }
 
 }  // namespace
@@ -62,7 +63,7 @@ class TestCapture : public QObject {
     form.Editbox1->setText("old");
     PressHotKey(*rig);
     QCOMPARE(form.Editbox1->text(), "old");  // the press returns before the capture ends
-    QTRY_COMPARE(form.Editbox1->text(), captured);
+    QTRY_COMPARE_WITH_TIMEOUT(form.Editbox1->text(), captured, kWaitMs);
     QCOMPARE(rig->selection.starts, 1);
     QCOMPARE(Lookups(*rig), 1);
     QVERIFY(rig->browser.calls.filter("Navigate")[0].startsWith("Navigate https://dict.leo.org/?search="));
@@ -78,7 +79,7 @@ class TestCapture : public QObject {
   void indexDoesNotMatter() {
     auto rig = MakeRig([](FormRig& r) { Captures(r, "Haus"); });
     rig->form->HotKeyManager1HotKeyPressed(kCtrlAltF12, 1);
-    QTRY_COMPARE(rig->form->Editbox1->text(), "Haus");
+    QTRY_COMPARE_WITH_TIMEOUT(rig->form->Editbox1->text(), "Haus", kWaitMs);
   }
 
   void emptyTextAskedBeforeWindowComes() {
@@ -88,7 +89,7 @@ class TestCapture : public QObject {
     bool visibleWhileAsked = true;
     rig->boxes.whileOpen = [&] { visibleWhileAsked = form.isVisible(); };
     PressHotKey(*rig);
-    QTRY_COMPARE(rig->boxes.shown.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(rig->boxes.shown.size(), 1, kWaitMs);
     QCOMPARE(rig->boxes.shown[0].text, "Insert a text to translation");
     QVERIFY(!visibleWhileAsked);
     QVERIFY(form.isVisible());
@@ -99,7 +100,7 @@ class TestCapture : public QObject {
     TForm1& form = *rig->form;
     form.Editbox1->setText("kept");
     PressHotKey(*rig);
-    QTRY_COMPARE(rig->boxes.shown.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(rig->boxes.shown.size(), 1, kWaitMs);
     QCOMPARE(rig->boxes.shown[0].text, "Cannot open clipboard.");
     QCOMPARE(rig->boxes.shown[0].icon, platform::BoxIcon::Error);
     QCOMPARE(form.Editbox1->text(), "kept");
@@ -108,7 +109,7 @@ class TestCapture : public QObject {
     // The next press works again.
     Captures(*rig, "Haus");
     PressHotKey(*rig);
-    QTRY_COMPARE(form.Editbox1->text(), "Haus");
+    QTRY_COMPARE_WITH_TIMEOUT(form.Editbox1->text(), "Haus", kWaitMs);
   }
 
   void pressDuringCaptureIsIgnored() {
@@ -136,7 +137,7 @@ class TestCapture : public QObject {
       r.browser.next = platform::BrowserResult::Failure(0x80004005u, "Navigation refused");
     });
     PressHotKey(*rig);
-    QTRY_COMPARE(rig->boxes.shown.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(rig->boxes.shown.size(), 1, kWaitMs);
     QCOMPARE(rig->boxes.shown[0].text, "Navigation refused.");
     QVERIFY(!rig->form->isVisible());
   }
@@ -161,7 +162,7 @@ class TestCapture : public QObject {
     TForm1& form = *rig->form;
     form.ShowAtStart();
     form.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QVERIFY(QTest::qWaitForWindowActive(&form, kWaitMs));
     if (inEditBox) {
       form.Editbox1->setText("Baum und Borke");
       form.Editbox1->setFocus();
@@ -169,9 +170,9 @@ class TestCapture : public QObject {
     } else {
       form.Button6->setFocus();
     }
-    QTRY_VERIFY(QApplication::focusWidget() == (inEditBox ? static_cast<QWidget*>(form.Editbox1) : static_cast<QWidget*>(form.Button6)));
+    QTRY_VERIFY_WITH_TIMEOUT(QApplication::focusWidget() == (inEditBox ? static_cast<QWidget*>(form.Editbox1) : static_cast<QWidget*>(form.Button6)), kWaitMs);
     PressHotKey(*rig);
-    QTRY_COMPARE(Lookups(*rig), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(Lookups(*rig), 1, kWaitMs);
     QCOMPARE(rig->selection.starts, 0);
     QCOMPARE(form.Editbox1->text(), expected);
     QVERIFY(rig->browser.calls.filter("Navigate")[0].endsWith("search=" + expected));

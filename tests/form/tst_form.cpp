@@ -1,4 +1,5 @@
 #include <QComboBox>
+#include "Waits.h"
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -63,7 +64,7 @@ class TestForm : public QObject {
     Rig rig;
     TForm1& form = *rig.form;
     form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(QTest::qWaitForWindowExposed(&form, kWaitMs));
     struct Text {
       QString what;
       QWidget* control;
@@ -146,7 +147,7 @@ class TestForm : public QObject {
     rig.form->show();
     QVERIFY(QTest::qWaitForWindowExposed(rig.form.get()));
     rig.form->resize(1000, 700);
-    QTRY_COMPARE(rig.form->mzGecko->geometry(), QRect(0, 137, 1000, 563));
+    QTRY_COMPARE_WITH_TIMEOUT(rig.form->mzGecko->geometry(), QRect(0, 137, 1000, 563), kWaitMs);
     QCOMPARE(rig.form->Panel1->geometry(), QRect(0, 0, 1000, 137));
     QCOMPARE(rig.form->Button6->geometry(), QRect(512, 24, 75, 25));
   }
@@ -158,9 +159,9 @@ class TestForm : public QObject {
                                       form.Button2, form.Button3,   form.Button4,           form.Button5,
                                       form.Button6, form.Button7,   form.cbb1,              form.edt1};
     form.show();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QVERIFY(QTest::qWaitForWindowActive(&form, kWaitMs));
     form.Button1->setFocus();
-    QTRY_COMPARE(QApplication::focusWidget(), form.Button1);
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), form.Button1, kWaitMs);
     for (int i = 1; i < expected.size(); ++i) {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
       QCOMPARE(QApplication::focusWidget(), expected[i]);
@@ -204,7 +205,7 @@ class TestForm : public QObject {
     rig.form->Editbox1->setText("Haus");
     QWidget* target = Control(*rig.form, control);
     target->setFocus();
-    QTRY_COMPARE(QApplication::focusWidget(), target);
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), target, kWaitMs);
     QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QCOMPARE(rig.browser.calls, QStringList({call}));
   }
@@ -222,9 +223,9 @@ class TestForm : public QObject {
     Rig rig;
     TForm1& form = *rig.form;
     form.show();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QVERIFY(QTest::qWaitForWindowActive(&form, kWaitMs));
     QTest::keyClick(&form, Qt::Key_E, Qt::AltModifier);
-    QTRY_COMPARE(QApplication::focusWidget(), form.Editbox1);
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), form.Editbox1, kWaitMs);
     QTest::keyClicks(form.Editbox1, "Haus");
     QTest::keyClick(form.Editbox1, Qt::Key_Return);
     QCOMPARE(rig.browser.calls, QStringList({"Navigate https://dict.leo.org/?search=Haus"}));
@@ -233,13 +234,13 @@ class TestForm : public QObject {
     QTest::keyClick(form.Button5, Qt::Key_Return);
     QCOMPARE(rig.browser.calls.last(), "Refresh");
     QTest::keyClick(&form, Qt::Key_R, Qt::AltModifier);
-    QTRY_COMPARE(rig.browser.calls.size(), 3);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.browser.calls.size(), 3, kWaitMs);
     // Esc presses nothing.
     QTest::keyClick(form.Editbox1, Qt::Key_Escape);
     QCOMPARE(rig.browser.calls.size(), 3);
     QVERIFY(form.isVisible());
     QTest::keyClick(&form, Qt::Key_C, Qt::AltModifier);
-    QTRY_VERIFY(!form.isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!form.isVisible(), kWaitMs);
     QCOMPARE(rig.terminated, 1);
   }
 

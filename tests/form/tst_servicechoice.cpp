@@ -1,4 +1,5 @@
 #include <QComboBox>
+#include "Waits.h"
 #include <cstdlib>
 #include <QLineEdit>
 #include <QPushButton>
@@ -68,14 +69,14 @@ class TestServiceChoice : public QObject {
     FormRig rig;
     TForm1& form = *rig.form;
     form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(QTest::qWaitForWindowExposed(&form, kWaitMs));
     form.move(10, 20);
     Choose(form.ComboBox1, 1);
     Choose(form.cbb1, 1);
     QCOMPARE(Labels(form.RadioGroup1), QStringList({"English to german", "German to English", "Auto"}));
     QVERIFY(!form.ComboBox1->isVisible());
     QCOMPARE(form.width(), 855);
-    QTRY_VERIFY(Centred(form));
+    QTRY_VERIFY_WITH_TIMEOUT(Centred(form), kWaitMs);
 
     // Back to the first service: the list returns with its choice, the window stays, labels stay.
     const QPoint centred = form.pos();
@@ -131,7 +132,7 @@ class TestServiceChoice : public QObject {
     rig.form->ShowAtStart();
     QVERIFY(QTest::qWaitForWindowExposed(rig.form.get()));
     QCOMPARE(rig.form->width(), 855);
-    QTRY_VERIFY(Centred(*rig.form));
+    QTRY_VERIFY_WITH_TIMEOUT(Centred(*rig.form), kWaitMs);
   }
 
   void translateFollowsTheChoice_data() {

@@ -1,4 +1,5 @@
 #include <QtTest>
+#include "Waits.h"
 
 #include "fakes/FormRig.h"
 #include "tray/CoolTrayIcon.h"
@@ -11,11 +12,11 @@ class TestTray : public QObject {
     FormRig rig;
     TForm1& form = *rig.form;
     form.ShowAtStart();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(QTest::qWaitForWindowExposed(&form, kWaitMs));
     QCOMPARE(rig.tray.icons, 0);  // no icon at start
 
     form.showMinimized();
-    QTRY_VERIFY(!form.isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!form.isVisible(), kWaitMs);
     QCOMPARE(rig.tray.icons, 1);
     QCOMPARE(rig.tray.calls, QStringList({"Show 40x40"}));
     QVERIFY(form.CoolTrayIcon1->IconVisible());
@@ -34,7 +35,7 @@ class TestTray : public QObject {
     QCOMPARE(rig.browser.calls.size(), 2);
 
     form.showMinimized();
-    QTRY_VERIFY(!form.isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!form.isVisible(), kWaitMs);
     QCOMPARE(rig.tray.icons, 1);
     rig.tray.LeftClick();
     QVERIFY(form.isVisible() && !form.isMinimized());
@@ -64,7 +65,7 @@ class TestTray : public QObject {
     QCOMPARE(rig.tray.icons, 1);
     form.ShowAtStart();
     form.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QVERIFY(QTest::qWaitForWindowActive(&form, kWaitMs));
 
     rig.tray.LeftClick();  // shown and active: into the tray
     QVERIFY(!form.isVisible());
@@ -77,6 +78,50 @@ class TestTray : public QObject {
     QCOMPARE(rig.tray.icons, 1);
     rig.form.reset();
     QCOMPARE(rig.tray.icons, 0);
+  }
+
+  // The tray host goes away and comes back, with the window in the tray or shown.
+  void trayHostGoneAndBack_data() {
+    QTest::addColumn<bool>("inTray");
+    QTest::newRow("window in the tray") << true;
+    QTest::newRow("window shown") << false;
+  }
+  void trayHostGoneAndBack() {
+    QFETCH(bool, inTray);
+    FormRig rig;
+    TForm1& form = *rig.form;
+    form.ShowAtStart();
+    QVERIFY(QTest::qWaitForWindowExposed(&form, kWaitMs));
+    if (inTray) {
+      form.showMinimized();
+      QTRY_VERIFY_WITH_TIMEOUT(!form.isVisible(), kWaitMs);
+    }
+    const QStringList before = rig.browser.calls;
+
+    rig.tray.SetHost(false);
+    // Out of the tray: an ordinary minimized window, its page brought back;
+    // a shown window stays as it was.
+    QVERIFY(form.isVisible());
+    QCOMPARE(form.isMinimized(), inTray);
+    QCOMPARE(rig.browser.calls, inTray ? before + QStringList{"Wake"} : before);
+    QCoreApplication::processEvents();  // the queued move to the tray finds no host
+    QVERIFY(form.isVisible());
+
+    rig.tray.SetHost(true);
+    QCoreApplication::processEvents();
+    QVERIFY(form.isVisible());
+    QCOMPARE(form.isMinimized(), inTray);
+    QCOMPARE(rig.tray.icons, inTray ? 1 : 0);
+
+    // Restored and minimized again, it goes into the tray that came back.
+    if (inTray) {
+      form.showNormal();
+      QEvent activated(QEvent::WindowActivate);  // as a restore from the taskbar brings
+      QCoreApplication::sendEvent(&form, &activated);
+      form.showMinimized();
+      QTRY_VERIFY_WITH_TIMEOUT(!form.isVisible(), kWaitMs);
+      QCOMPARE(rig.tray.icons, 1);
+    }
   }
 
   void restoredBeforeDeferredHideStaysShown() {

@@ -1,4 +1,5 @@
 #include <QtTest>
+#include "Waits.h"
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QTemporaryDir>
@@ -76,9 +77,9 @@ class TestLookupRequestChannel : public QObject {
     channel.onRequest = [&] { ++requests; };
     QVERIFY(channel.Listen(path));
     QVERIFY(HandOverWhileServing(path));
-    QTRY_COMPARE(requests, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(requests, 1, kWaitMs);
     QVERIFY(HandOverWhileServing(path));
-    QTRY_COMPARE(requests, 2);
+    QTRY_COMPARE_WITH_TIMEOUT(requests, 2, kWaitMs);
   }
 
   void secondProgramDoesNotListen() {
@@ -92,7 +93,7 @@ class TestLookupRequestChannel : public QObject {
     QVERIFY(!second.Listen(path));
     QVERIFY(!second.IsListening());
     QVERIFY(HandOverWhileServing(path));
-    QTRY_COMPARE(firstRequests, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(firstRequests, 1, kWaitMs);
     QCOMPARE(secondRequests, 0);
   }
 
@@ -106,7 +107,7 @@ class TestLookupRequestChannel : public QObject {
     channel.onRequest = [&] { ++requests; };
     QVERIFY(channel.Listen(path));
     QVERIFY(HandOverWhileServing(path));
-    QTRY_COMPARE(requests, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(requests, 1, kWaitMs);
   }
 
   void listenerThatNeverAnswersHasNotTakenIt() {
@@ -128,7 +129,7 @@ class TestLookupRequestChannel : public QObject {
     other.connectToServer(path);
     QVERIFY(other.waitForConnected(2000));
     other.write("something else\n");
-    QTRY_COMPARE(other.state(), QLocalSocket::UnconnectedState);
+    QTRY_COMPARE_WITH_TIMEOUT(other.state(), QLocalSocket::UnconnectedState, kWaitMs);
     QCOMPARE(requests, 0);
   }
 };

@@ -1,4 +1,5 @@
 #include <QGuiApplication>
+#include "Waits.h"
 #include <QProcess>
 #include <QtTest>
 
@@ -210,7 +211,7 @@ class TestX11GlobalHotKeys : public QObject {
     other.Type({XK_Control_L, XK_Shift_L, XK_F9});
     other.Type({XK_Control_L, XK_Shift_L, XK_F8});
     // Presses arrive in order: once the last one is there, every earlier one is too.
-    QTRY_COMPARE(presses.size() > 0 ? presses.back().code : 0u, 0x6077u);
+    QTRY_COMPARE_WITH_TIMEOUT(presses.size() > 0 ? presses.back().code : 0u, 0x6077u, kWaitMs);
     QCOMPARE(presses.size(), 2);
     QCOMPARE(presses[0].code, 0x6078u);
     QCOMPARE(presses[0].id, id);
@@ -316,7 +317,7 @@ class TestX11GlobalHotKeys : public QObject {
     QVERIFY(manager.RegisterHotKeyCode(0x8074) != 0);  // Alt+F5
     other.Type({XK_Alt_L, XK_F5});
     QCOMPARE(other.ModifierState(), 0u);
-    QTRY_COMPARE(presses, QVector<std::uint32_t>{0x8074u});
+    QTRY_COMPARE_WITH_TIMEOUT(presses, QVector<std::uint32_t>{0x8074u}, kWaitMs);
   }
 
   // A letter hotkey stays on the key that carries its letter when the layout
@@ -342,13 +343,13 @@ class TestX11GlobalHotKeys : public QObject {
                      typist.Type({XK_Control_L, XK_Alt_L, XK_z});
                      return QTest::qWaitFor([&] { return presses.contains(ctrlAltZ); }, 300);
                    },
-                   20000),
+                   kWaitMs),
                layout);
       presses.clear();
       OtherClient typist;
       typist.Type({XK_Control_L, XK_Alt_L, XK_y});  // the key Z had before: passes by
       typist.Type({XK_Control_L, XK_Shift_L, XK_F8});
-      QTRY_VERIFY(presses.contains(marker));
+      QTRY_VERIFY_WITH_TIMEOUT(presses.contains(marker), kWaitMs);
       QCOMPARE(presses, QVector<std::uint32_t>{marker});
     }
   }

@@ -1,4 +1,5 @@
 #include <QtTest>
+#include "Waits.h"
 
 #include "platform/DesktopFactory.h"
 
@@ -29,7 +30,7 @@ class TestDesktopFactory : public QObject {
     std::optional<platform::CapturedText> captured;
     QVERIFY(desktop->Selection().Start([&](const platform::CapturedText& c) { captured = c; }));
     QVERIFY(!captured);  // never inside Start
-    QTRY_VERIFY(captured);
+    QTRY_VERIFY_WITH_TIMEOUT(captured, kWaitMs);
     QCOMPARE(captured->text, QString());
   }
 
@@ -53,7 +54,7 @@ class TestDesktopFactory : public QObject {
     desktop->HotKeys().onRegistered = [&](std::uint16_t, HotKeyStatus status) { answer = status; };
     desktop->HotKeys().Register({7, platform::kModControl, 'Q', "CTRL+Q"});
     QVERIFY(!answer);  // not inside Register
-    QTRY_COMPARE(answer, std::optional<HotKeyStatus>(HotKeyStatus::kUnsupported));
+    QTRY_COMPARE_WITH_TIMEOUT(answer, std::optional<HotKeyStatus>(HotKeyStatus::kUnsupported), kWaitMs);
   }
 };
 

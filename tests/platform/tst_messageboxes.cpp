@@ -1,5 +1,6 @@
 // The real message boxes, shown and inspected from inside their own loop.
 #include <QApplication>
+#include "Waits.h"
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMessageBox>
@@ -69,7 +70,7 @@ class TestMessageBoxes : public QObject {
     owner.resize(809, 544);
     if (ownerOnScreen) {
       owner.show();
-      QVERIFY(QTest::qWaitForWindowActive(&owner));
+      QVERIFY(QTest::qWaitForWindowActive(&owner, kWaitMs));
     }
     const Seen seen = ShowAndLook(&owner, text, platform::BoxIcon::Information);
     // On the screen the box belongs to the window; hidden, it stands alone.

@@ -1,4 +1,5 @@
 #include <QtTest>
+#include "Waits.h"
 
 #include "platform/GlobalHotKeys.h"
 #include "platform/wayland/WaylandGlobalHotKeys.h"
@@ -27,7 +28,7 @@ class TestWaylandHotKeys : public QObject {
     QList<QPair<int, int>> answers;
     hotkeys.onRegistered = [&](std::uint16_t id, HotKeyStatus s) { answers.append({id, int(s)}); };
     hotkeys.Register({0xC000, modifiers, key, "whatever"});
-    QTRY_COMPARE(answers.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(answers.size(), 1, kWaitMs);
     QCOMPARE(answers[0], qMakePair(0xC000, status));
     QTest::qWait(100);
     QCOMPARE(answers.size(), 1);  // said once

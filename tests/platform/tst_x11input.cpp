@@ -1,8 +1,10 @@
 #include <QApplication>
+#include "Waits.h"
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QProcess>
+#include <QWidget>
 #include <QtTest>
 
 #include <stdexcept>
@@ -89,13 +91,47 @@ class Xclip {
   QProcess process_;
 };
 
-// About 1.5 MB with multi-byte characters: xclip sends that much in pieces (INCR).
+// Just under 1 MiB with multi-byte characters: the most that is read.
 QByteArray LargeText() {
   QByteArray text;
-  for (int line = 0; text.size() < 1500000; ++line)
-    text += QStringLiteral("Zeile %1: Grüße aus Köln — 日本語\n").arg(line).toUtf8();
+  for (int line = 0;; ++line) {
+    const QByteArray next = QStringLiteral("Zeile %1: Grüße aus Köln — 日本語\n").arg(line).toUtf8();
+    if (text.size() + next.size() > (1 << 20)) return text;
+    text += next;
+  }
+}
+
+// The test's misbehaving selection owner (selection_owner.cpp), holding both selections.
+class BadOwner {
+ public:
+  explicit BadOwner(const QStringList& args) {
+    process_.start(QCoreApplication::applicationDirPath() + "/selection_owner", args);
+    process_.waitForStarted(kWaitMs);
+    QDeadlineTimer deadline(kWaitMs);
+    while (!process_.readAllStandardOutput().contains("ready") && !deadline.hasExpired())
+      process_.waitForReadyRead(100);
+  }
+  ~BadOwner() {
+    process_.kill();
+    process_.waitForFinished();
+  }
+  BadOwner(const BadOwner&) = delete;
+  BadOwner& operator=(const BadOwner&) = delete;
+
+ private:
+  QProcess process_;
+};
+
+// The text selection_owner sends for "big".
+QString BigText(int size) {
+  static const QString words = QStringLiteral("Wort Baum Haus ");
+  QString text;
+  text.reserve(size);
+  for (int i = 0; i < size; ++i) text += words[i % words.size()];
   return text;
 }
+
+constexpr char kTooLarge[] = "The selected text is larger than 1 MiB; select less text to look it up";
 
 void AddTextRows() {
   QTest::addColumn<QByteArray>("data");
@@ -141,10 +177,10 @@ class TestX11Input : public QObject {
     QVERIFY(other.ok());
     other.Clear("CLIPBOARD");
     other.Clear("PRIMARY");
-    QTRY_VERIFY(changes.count() >= 2);
-    QTRY_VERIFY(QtTakesAndReleases(QClipboard::Clipboard));
-    QTRY_VERIFY(QtTakesAndReleases(QClipboard::Selection));
-    QTRY_VERIFY(other.OwnerOf("CLIPBOARD") == None && other.OwnerOf("PRIMARY") == None);
+    QTRY_VERIFY_WITH_TIMEOUT(changes.count() >= 2, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(QtTakesAndReleases(QClipboard::Clipboard), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(QtTakesAndReleases(QClipboard::Selection), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(other.OwnerOf("CLIPBOARD") == None && other.OwnerOf("PRIMARY") == None, kWaitMs);
   }
 
   void headless() {
@@ -170,7 +206,7 @@ class TestX11Input : public QObject {
     REQUIRE_X11();
     OtherClient other;
     Xclip owner("clipboard", data, target);
-    QTRY_VERIFY(other.OwnerOf("CLIPBOARD") != None);
+    QTRY_VERIFY_WITH_TIMEOUT(other.OwnerOf("CLIPBOARD") != None, kWaitMs);
     X11Clipboard clipboard;
     CompareText(clipboard.Text(), expected);
   }
@@ -183,7 +219,7 @@ class TestX11Input : public QObject {
     REQUIRE_X11();
     OtherClient other;
     Xclip owner("primary", data, target);
-    QTRY_VERIFY(other.OwnerOf("PRIMARY") != None);
+    QTRY_VERIFY_WITH_TIMEOUT(other.OwnerOf("PRIMARY") != None, kWaitMs);
     X11Clipboard clipboard;
     const std::optional<QString> text = clipboard.SelectionText();
     QVERIFY(text);
@@ -203,29 +239,85 @@ class TestX11Input : public QObject {
     if (owned) {
       clipboardOwner.emplace("clipboard", QByteArray("\x89PNG\r\n\x1a\n", 8), QStringLiteral("image/png"));
       primaryOwner.emplace("primary", QByteArray("\x89PNG\r\n\x1a\n", 8), QStringLiteral("image/png"));
-      QTRY_VERIFY(other.OwnerOf("CLIPBOARD") != None && other.OwnerOf("PRIMARY") != None);
+      QTRY_VERIFY_WITH_TIMEOUT(other.OwnerOf("CLIPBOARD") != None && other.OwnerOf("PRIMARY") != None, kWaitMs);
     }
     X11Clipboard clipboard;
     QCOMPARE(clipboard.Text(), QString());
     QVERIFY(!clipboard.SelectionText());
   }
 
-  void ownerThatNeverAnswers() {
+  // Whatever the owner does, a reading ends by its deadline with at most
+  // 1 MiB read; more is refused.
+  void boundedReading_data() {
+    QTest::addColumn<QStringList>("owner");
+    QTest::addColumn<QString>("outcome");  // "text", "no answer" or "too large"
+    QTest::newRow("1 MiB in pieces") << QStringList{"big", "1048576"} << "text";
+    QTest::newRow("a byte over 1 MiB") << QStringList{"big", "1048577"} << "too large";
+    QTest::newRow("300 MB") << QStringList{"big", "314572800"} << "too large";
+    QTest::newRow("pieces without end") << QStringList{"flood"} << "too large";
+    QTest::newRow("a stream of other events") << QStringList{"storm"} << "no answer";
+    QTest::newRow("never answers") << QStringList{"silent"} << "no answer";
+  }
+  void boundedReading() {
+    QFETCH(QStringList, owner);
+    QFETCH(QString, outcome);
     REQUIRE_X11();
-    OtherClient stuck;
-    stuck.Own("CLIPBOARD");
-    stuck.Own("PRIMARY");
+    BadOwner bad(owner);
+    OtherClient other;
+    QTRY_VERIFY_WITH_TIMEOUT(other.OwnerOf("CLIPBOARD") != None && other.OwnerOf("PRIMARY") != None, kWaitMs);
     X11Clipboard clipboard;
     QElapsedTimer timer;
     timer.start();
+    QString text, failure;
     try {
-      clipboard.Text();
-      QFAIL("read a clipboard whose owner never answers");
+      text = clipboard.Text();
     } catch (const std::runtime_error& error) {
-      QCOMPARE(error.what(), "Cannot open clipboard");
+      failure = QString::fromUtf8(error.what());
     }
-    QVERIFY(!clipboard.SelectionText());
-    QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
+    std::optional<QString> selected;
+    QString selectionFailure;
+    try {
+      selected = clipboard.SelectionText();
+    } catch (const std::runtime_error& error) {
+      selectionFailure = QString::fromUtf8(error.what());
+    }
+    // Two readings of two seconds each; the bound only tells an end from none.
+    QVERIFY2(timer.elapsed() < 20000, qPrintable(QString::number(timer.elapsed())));
+    if (outcome == "text") {
+      QCOMPARE(failure, QString());
+      CompareText(text, BigText(owner[1].toInt()));
+      QVERIFY(selected);
+      CompareText(*selected, BigText(owner[1].toInt()));
+    } else if (outcome == "too large") {
+      QCOMPARE(failure, QString::fromUtf8(kTooLarge));
+      QCOMPARE(selectionFailure, QString::fromUtf8(kTooLarge));
+    } else {
+      QCOMPARE(failure, QStringLiteral("Cannot open clipboard"));
+      QVERIFY(!selected);
+      QCOMPARE(selectionFailure, QString());
+    }
+  }
+
+  // The windows are painted while a reading waits for its owner.
+  void paintsWhileReading() {
+    REQUIRE_X11();
+    BadOwner bad({"silent"});
+    OtherClient other;
+    QTRY_VERIFY_WITH_TIMEOUT(other.OwnerOf("CLIPBOARD") != None, kWaitMs);
+    struct Counting : QWidget {
+      int paints = 0;
+      void paintEvent(QPaintEvent*) override { ++paints; }
+    } widget;
+    widget.resize(100, 100);
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget, kWaitMs));
+    QTimer repaint;
+    QObject::connect(&repaint, &QTimer::timeout, &widget, [&] { widget.update(); });
+    repaint.start(20);
+    const int before = widget.paints;
+    X11Clipboard clipboard;
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, clipboard.Text());
+    QVERIFY2(widget.paints > before + 1, qPrintable(QString::number(widget.paints - before)));
   }
 
   void changeCountFollowsOtherPrograms() {
@@ -234,10 +326,10 @@ class TestX11Input : public QObject {
     const auto start = clipboard.ChangeCount();
     OtherClient other;
     other.Own("CLIPBOARD");
-    QTRY_VERIFY(clipboard.ChangeCount() > start);
+    QTRY_VERIFY_WITH_TIMEOUT(clipboard.ChangeCount() > start, kWaitMs);
     const auto owned = clipboard.ChangeCount();
     Xclip owner("clipboard", "copied elsewhere");
-    QTRY_VERIFY(clipboard.ChangeCount() > owned);
+    QTRY_VERIFY_WITH_TIMEOUT(clipboard.ChangeCount() > owned, kWaitMs);
     QCOMPARE(clipboard.Text(), QStringLiteral("copied elsewhere"));
   }
 
@@ -262,18 +354,18 @@ class TestX11Input : public QObject {
     QLineEdit edit(QStringLiteral("look me up"));
     edit.show();
     edit.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&edit));
+    QVERIFY(QTest::qWaitForWindowActive(&edit, kWaitMs));
     {
       OtherClient other;
       Xclip owner("primary", "elsewhere");
-      QTRY_VERIFY(other.OwnerOf("PRIMARY") != None);
+      QTRY_VERIFY_WITH_TIMEOUT(other.OwnerOf("PRIMARY") != None, kWaitMs);
       QCOMPARE(clipboard.SelectionText(), std::optional<QString>(QStringLiteral("elsewhere")));
       QVERIFY(!clipboard.FocusedProgramSelection());  // owned by a program without the focus
     }
     edit.setFocus();
     edit.setSelection(8, 2);
     QGuiApplication::clipboard()->setText(QStringLiteral("up"), QClipboard::Selection);
-    QTRY_COMPARE(clipboard.FocusedProgramSelection(), std::optional<QString>(QStringLiteral("up")));
+    QTRY_COMPARE_WITH_TIMEOUT(clipboard.FocusedProgramSelection(), std::optional<QString>(QStringLiteral("up")), kWaitMs);
   }
 
   void anyKeyHeld_data() {
@@ -286,11 +378,12 @@ class TestX11Input : public QObject {
     REQUIRE_X11();
     X11Keyboard keyboard;
     OtherClient other;
-    QVERIFY(!keyboard.AnyKeyHeld());
+    // Keys of an earlier case may still be on their way up on a busy machine.
+    QTRY_VERIFY_WITH_TIMEOUT(!keyboard.AnyKeyHeld(), kWaitMs);
     other.Key(key, true);
-    QTRY_VERIFY(keyboard.AnyKeyHeld());
+    QTRY_VERIFY_WITH_TIMEOUT(keyboard.AnyKeyHeld(), kWaitMs);
     other.Key(key, false);
-    QTRY_VERIFY(!keyboard.AnyKeyHeld());
+    QTRY_VERIFY_WITH_TIMEOUT(!keyboard.AnyKeyHeld(), kWaitMs);
   }
 
   void keyWithoutXKeyIgnored() {
@@ -313,7 +406,7 @@ class TestX11Input : public QObject {
     QLineEdit edit(QStringLiteral("copy me, please"));
     edit.show();
     edit.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&edit));
+    QVERIFY(QTest::qWaitForWindowActive(&edit, kWaitMs));
     edit.setFocus();
     edit.setSelection(9, 6);
 
@@ -323,7 +416,7 @@ class TestX11Input : public QObject {
     const KeyCode spare = 251;
     const QList<KeySym> usualSyms = other.SymsOf(usual), spareSyms = other.SymsOf(spare);
     X11Keyboard keyboard;
-    QVERIFY(!keyboard.AnyKeyHeld());
+    QTRY_VERIFY_WITH_TIMEOUT(!keyboard.AnyKeyHeld(), kWaitMs);
     keyboard.InjectKey(platform::kVirtualKeyControl, false);
     if (keyMoved) {
       other.SetSyms(spare, usualSyms);
@@ -337,8 +430,8 @@ class TestX11Input : public QObject {
     keyboard.InjectKey(platform::kVirtualKeyC, false);
     keyboard.InjectKey(platform::kVirtualKeyC, true);
     keyboard.InjectKey(platform::kVirtualKeyControl, true);
-    QTRY_COMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("please"));
-    QVERIFY(!keyboard.AnyKeyHeld());
+    QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::clipboard()->text(), QStringLiteral("please"), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!keyboard.AnyKeyHeld(), kWaitMs);
     X11Clipboard clipboard;
     QCOMPARE(clipboard.Text(), QStringLiteral("please"));
   }

@@ -1,4 +1,5 @@
 #include <QtTest>
+#include "Waits.h"
 
 #include "fakes/Fakes.h"
 #include "platform/x11/X11SelectionSource.h"
@@ -31,7 +32,7 @@ struct Rig {
   // Starts and waits for the answer.
   CapturedText Capture() {
     if (!Start()) return {{}, "not started"};
-    if (!QTest::qWaitFor([this] { return answers > 0; }, 10000)) return {{}, "no answer"};
+    if (!QTest::qWaitFor([this] { return answers > 0; }, kWaitMs)) return {{}, "no answer"};
     return *answer;
   }
 };
@@ -56,7 +57,7 @@ class TestX11SelectionSource : public QObject {
     rig.keyboard.heldPolls = 2;  // the user still holds the hotkey a moment
     QVERIFY(rig.Start());
     QVERIFY(rig.keyboard.events.isEmpty());  // nothing happens inside Start
-    QTRY_COMPARE(rig.answers, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.answers, 1, kWaitMs);
     QCOMPARE(rig.keyboard.events, kCopyKeys);  // after the release, exactly four events
     QCOMPARE(rig.answer->text, copied);
     QVERIFY(rig.answer->failure.isEmpty());
@@ -74,6 +75,42 @@ class TestX11SelectionSource : public QObject {
     QCOMPARE(captured.text, "Baum");
     QCOMPARE(rig.keyboard.events, QStringList({"keys up"}));
     QCOMPARE(rig.clipboard.reads, 0);
+  }
+
+  // A reading lets the event loop run (the windows keep painting): the
+  // capture's poll takes no second step meanwhile, and answers once.
+  void readingThatRunsTheEventLoop_data() {
+    QTest::addColumn<bool>("focusedSelection");
+    QTest::newRow("the focused program's selection") << true;
+    QTest::newRow("the copied clipboard") << false;
+  }
+  void readingThatRunsTheEventLoop() {
+    QFETCH(bool, focusedSelection);
+    Rig rig;
+    rig.clipboard.focusedOwnsSelection = focusedSelection;
+    rig.clipboard.selection = "Baum";
+    rig.clipboard.copies = "Haus";
+    int readings = 0;
+    rig.clipboard.whileReading = [&] {
+      ++readings;
+      QTest::qWait(100);  // many poll intervals
+    };
+    const CapturedText captured = rig.Capture();
+    QCOMPARE(captured.text, focusedSelection ? "Baum" : "Haus");
+    QTest::qWait(100);
+    QCOMPARE(rig.answers, 1);
+    QCOMPARE(readings, 1);
+  }
+
+  // A selection too large to look up is the capture's failure, with no key sent.
+  void focusedSelectionTooLarge() {
+    Rig rig;
+    rig.clipboard.focusedOwnsSelection = true;
+    rig.clipboard.selectionTooLarge = true;
+    const CapturedText captured = rig.Capture();
+    QCOMPARE(captured.failure, "too large");
+    QCOMPARE(captured.text, QString());
+    QCOMPARE(rig.keyboard.events, QStringList({"keys up"}));
   }
 
   // Nothing copied: no text, whatever the clipboard held from before or
@@ -117,10 +154,10 @@ class TestX11SelectionSource : public QObject {
     rig.clipboard.lateBy = 5;
     QVERIFY(rig.Start());
     QVERIFY(!rig.Start());
-    QTRY_COMPARE(rig.answers, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.answers, 1, kWaitMs);
     QCOMPARE(rig.keyboard.events, kCopyKeys);
     QVERIFY(rig.Start());  // free again after the answer
-    QTRY_COMPARE(rig.answers, 2);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.answers, 2, kWaitMs);
   }
 
   void keyHeldTooLongStillCopies() {

@@ -58,7 +58,7 @@ wl_start_bus() {
 CONF
   chmod 644 "$E2E_DIR/bus.conf"
   wl_spawn dbus dbus-daemon --config-file="$E2E_DIR/bus.conf" --nofork
-  e2e_wait_for 10 test -S "$WL_RUN/bus" || { echo "no session bus"; exit 1; }
+  e2e_wait_for 30 test -S "$WL_RUN/bus" || { echo "no session bus"; exit 1; }
 }
 
 wl_bus_has() {  # wl_bus_has NAME: someone owns the name on the session bus
@@ -76,7 +76,7 @@ wl_start_sway() {  # wl_start_sway CONFIG-LINES
   e2e_wait_for 20 sh -c "ls '$WL_RUN' | grep -q '^wayland-[0-9]*\$'" || { echo "sway did not start"; cat "$E2E_DIR/sway.log"; exit 1; }
   WAYLAND_DISPLAY=$(ls "$WL_RUN" | grep '^wayland-[0-9]*$' | head -1)
   SWAYSOCK=$(ls "$WL_RUN"/sway-ipc.*.sock 2>/dev/null | head -1)
-  e2e_wait_for 10 sh -c "ls '$WL_RUN'/sway-ipc.*.sock" || { echo "sway did not start"; exit 1; }
+  e2e_wait_for 30 sh -c "ls '$WL_RUN'/sway-ipc.*.sock" || { echo "sway did not start"; exit 1; }
   SWAYSOCK=$(ls "$WL_RUN"/sway-ipc.*.sock | head -1)
 }
 
@@ -103,7 +103,7 @@ wl_start_portal() {
   PORTAL_PIDS=()
   wl_spawn permissions /usr/libexec/xdg-permission-store
   PORTAL_PIDS+=("$LAST_PID")
-  e2e_wait_for 10 wl_bus_has org.freedesktop.impl.portal.PermissionStore || { echo "no permission store"; exit 1; }
+  e2e_wait_for 30 wl_bus_has org.freedesktop.impl.portal.PermissionStore || { echo "no permission store"; exit 1; }
   wl_spawn portal_kde /usr/lib/x86_64-linux-gnu/libexec/xdg-desktop-portal-kde
   PORTAL_PIDS+=("$LAST_PID")
   e2e_wait_for 20 wl_bus_has org.freedesktop.impl.portal.desktop.kde || { echo "no KDE portal"; cat "$E2E_DIR/portal_kde.log"; exit 1; }
@@ -162,7 +162,7 @@ wl_kwin_script() {
   id=$(wl_env dbus-send --session --print-reply --dest=org.kde.KWin /Scripting org.kde.kwin.Scripting.loadScript \
     "string:$WL_HOME/$name.js" "string:$name" | awk '/int32/ {print $2}')
   wl_env dbus-send --session --print-reply --dest=org.kde.KWin "/$id" org.kde.kwin.Script.run >/dev/null
-  e2e_wait_for 5 grep -aq "js: $name end" "$E2E_DIR/kwin.log"
+  e2e_wait_for 30 grep -aq "js: $name end" "$E2E_DIR/kwin.log"
   wl_env dbus-send --session --print-reply --dest=org.kde.KWin /Scripting org.kde.kwin.Scripting.unloadScript \
     "string:$name" >/dev/null
   grep -a "js: $name " "$E2E_DIR/kwin.log" | grep -v " end$" | sed "s/^js: $name //"
@@ -180,7 +180,7 @@ fake_input() { wl_env "$E2E_DIR/bin/fake_input" "$@"; }
 # bus, started before the program (Qt looks for it at start).
 wl_start_tray() {
   wl_spawn tray "$QUORVEL_DIR/tests/sni_watcher"
-  e2e_wait_for 10 wl_bus_has org.kde.StatusNotifierWatcher || { echo "no tray watcher"; exit 1; }
+  e2e_wait_for 30 wl_bus_has org.kde.StatusNotifierWatcher || { echo "no tray watcher"; exit 1; }
 }
 tray_items() { grep '^registered ' "$E2E_DIR/tray.log" | sed 's/^registered //'; }
 # tray_click: a left click on the program's icon, as a panel passes it on.

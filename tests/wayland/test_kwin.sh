@@ -43,28 +43,28 @@ check "the hotkey of hotkey.txt is bound through the portal" e2e_wait_for 20 sho
 check "no box at start" eval '! box_shown'
 
 # A lookup typed into the window.
-e2e_wait_for 10 active_is "$PROGRAM_PID"
+e2e_wait_for 30 active_is "$PROGRAM_PID"
 fake_input $ALT+ $(tap $KEY_E) $ALT- $WORD_HAUS $(tap $RETURN)
 check "a typed lookup reaches the server" wait_for_request $'GET /?search=Haus HTTP/1.1\tdict.leo.org'
 
 # Another program with a word typed and selected, then the hotkey.
 wl_start_source
-e2e_wait_for 10 active_is "$SOURCE_PID"
+e2e_wait_for 30 active_is "$SOURCE_PID"
 fake_input $WORD_BAER $SELECT_TO_START
 selected() { [ "$(wl_env wl-paste --primary --no-newline 2>/dev/null)" = "Bär" ]; }
-e2e_wait_for 10 selected
+e2e_wait_for 30 selected
 fake_input $HOTKEY
 check "the hotkey looks the selected non-ASCII word up" wait_for_request $'GET /?search=B%C3%A4r HTTP/1.1\tdict.leo.org'
-check "the window comes to the front" e2e_wait_for 5 active_is "$PROGRAM_PID"
+check "the window comes to the front" e2e_wait_for 30 active_is "$PROGRAM_PID"
 
 # The tray: xdg-shell tells no minimize, so the icon stays and a click hides
 # the active window and brings it back.
 main_window_shown() { kwin_window_captions "$PROGRAM_PID" | grep -q '^Quorvel Translator'; }
-check "the icon is in the notification area" e2e_wait_for 10 sh -c "grep -q '^registered ' '$E2E_DIR/tray.log'"
+check "the icon is in the notification area" e2e_wait_for 30 sh -c "grep -q '^registered ' '$E2E_DIR/tray.log'"
 tray_click
-check "a click hides the active window into the tray" e2e_wait_for 5 eval '! main_window_shown'
+check "a click hides the active window into the tray" e2e_wait_for 30 eval '! main_window_shown'
 tray_click
-check "a second click brings it back, active" e2e_wait_for 5 active_is "$PROGRAM_PID"
+check "a second click brings it back, active" e2e_wait_for 30 active_is "$PROGRAM_PID"
 
 # A combination KWin holds itself (Kill Window): the portal calls it bound,
 # KWin's shortcut daemon knows better, and the box says so. In a fresh KWin:

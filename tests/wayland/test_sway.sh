@@ -64,19 +64,19 @@ check "a typed lookup reaches the server" wtype_until haus_requested -M alt e -m
 
 # Another program with a word typed and selected, then sway's binding.
 wl_start_source
-e2e_wait_for 10 focused_is "$SOURCE_PID"
+e2e_wait_for 30 focused_is "$SOURCE_PID"
 selected() { [ "$(wl_env wl-paste --primary --no-newline 2>/dev/null)" = "Bär" ]; }
 wtype_until selected -M ctrl a -m ctrl Bär -M shift -k Home -m shift
 wl_env wtype -M ctrl -M alt l -m alt -m ctrl  # to sway itself, which takes a keymap at once
 check "the binding looks the selected word up" wait_for_request $'GET /?search=B%C3%A4r HTTP/1.1\tdict.leo.org'
-check "the window comes to the front" e2e_wait_for 5 focused_is "$PROGRAM_PID"
+check "the window comes to the front" e2e_wait_for 30 focused_is "$PROGRAM_PID"
 check "the binding started no second program" [ "$(pgrep -c -f "^$E2E_DIR/program/quorvel")" -eq 1 ]
 
 # The tray: sway tells no minimize, so the icon stays and a click hides the
 # active window and brings it back.
-check "the icon is in the notification area" e2e_wait_for 10 sh -c "grep -q '^registered ' '$E2E_DIR/tray.log'"
+check "the icon is in the notification area" e2e_wait_for 30 sh -c "grep -q '^registered ' '$E2E_DIR/tray.log'"
 tray_click
-check "a click hides the active window into the tray" e2e_wait_for 5 eval '! program_mapped'
+check "a click hides the active window into the tray" e2e_wait_for 30 eval '! program_mapped'
 tray_click
-check "a second click brings it back, active" e2e_wait_for 5 focused_is "$PROGRAM_PID"
+check "a second click brings it back, active" e2e_wait_for 30 focused_is "$PROGRAM_PID"
 e2e_finish
