@@ -1,6 +1,7 @@
 #pragma once
 // The desktop's clipboard and selection, as text, as the X11 selection
 // capture reads them.
+#include <QDeadlineTimer>
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -26,6 +27,9 @@ class IClipboard {
   // has selected there, so no copy needs to be asked for. Throws as
   // SelectionText() when the text is too large.
   virtual std::optional<QString> FocusedProgramSelection() = 0;
+  // Readings from now on end by this time at the latest, whatever their own
+  // limit: one capture, however many readings it takes, has one deadline.
+  virtual void EndReadingsBy(QDeadlineTimer deadline) { (void)deadline; }
 };
 
 }  // namespace platform

@@ -127,9 +127,9 @@ class SelectionReader {
   SelectionReader(const SelectionReader&) = delete;
   SelectionReader& operator=(const SelectionReader&) = delete;
 
-  Reading Read(const QByteArray& selectionName) {
+  Reading Read(const QByteArray& selectionName, std::chrono::milliseconds limit) {
     if (!display_) return {Outcome::kNoAnswer, {}};
-    deadline_ = Clock::now() + kReadDeadline;
+    deadline_ = Clock::now() + limit;
     const Atom selection = XInternAtom(display_, selectionName.constData(), False);
     if (XGetSelectionOwner(display_, selection) == None) return {};
     // Older programs offer only Latin-1.
@@ -257,7 +257,12 @@ class SelectionReader {
 
 // Reads another program's selection on a thread of its own while the event
 // loop goes on painting; the user's keys and clicks wait until it is done.
-Reading ReadSelection(Display* qtDisplay, const char* selectionName) {
+Reading ReadSelection(Display* qtDisplay, const char* selectionName, const QDeadlineTimer& endBy) {
+  // The reading's own limit, cut short by the deadline of the capture it serves.
+  const auto limit = endBy.isForever() ? kReadDeadline
+                                       : std::min<std::chrono::milliseconds>(
+                                             kReadDeadline, std::chrono::milliseconds(std::max<qint64>(endBy.remainingTime(), 0)));
+  if (limit.count() == 0) return {Outcome::kNoAnswer, {}};
   const QByteArray displayName(DisplayString(qtDisplay));
   const QByteArray selection(selectionName);
   struct Shared {
@@ -265,15 +270,15 @@ Reading ReadSelection(Display* qtDisplay, const char* selectionName) {
     Reading reading;
   };
   auto shared = std::make_shared<Shared>();
-  QThread* thread = QThread::create([shared, displayName, selection] {
-    Reading reading = SelectionReader(displayName).Read(selection);
+  QThread* thread = QThread::create([shared, displayName, selection, limit] {
+    Reading reading = SelectionReader(displayName).Read(selection, limit);
     shared->reading = std::move(reading);
     shared->done.store(true, std::memory_order_release);
   });
   QEventLoop loop;
   QObject::connect(thread, &QThread::finished, &loop, &QEventLoop::quit);
   QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-  QTimer::singleShot(kReadDeadline + kThreadGrace, &loop, &QEventLoop::quit);
+  QTimer::singleShot(limit + kThreadGrace, &loop, &QEventLoop::quit);
   thread->start();
   loop.exec(QEventLoop::ExcludeUserInputEvents);
   if (!shared->done.load(std::memory_order_acquire)) return {Outcome::kNoAnswer, {}};
@@ -298,7 +303,7 @@ QString X11Clipboard::Text() {
   Display* display = QtDisplay();
   // Asking the X server for our own selection would wait on our own event loop.
   if (!display || OwnedHere("CLIPBOARD")) return clipboard->text(QClipboard::Clipboard);
-  const Reading reading = ReadSelection(display, "CLIPBOARD");
+  const Reading reading = ReadSelection(display, "CLIPBOARD", endBy_);
   if (reading.outcome == Outcome::kNoAnswer) throw std::runtime_error("Cannot open clipboard");
   if (reading.outcome == Outcome::kTooLarge) throw std::runtime_error(kTooLargeMessage);
   return reading.text;
@@ -312,11 +317,13 @@ std::optional<QString> X11Clipboard::SelectionText() {
   if (OwnedHere("PRIMARY"))
     reading = {Outcome::kText, clipboard->text(QClipboard::Selection)};
   else
-    reading = ReadSelection(display, "PRIMARY");
+    reading = ReadSelection(display, "PRIMARY", endBy_);
   if (reading.outcome == Outcome::kTooLarge) throw std::runtime_error(kTooLargeMessage);
   if (reading.outcome != Outcome::kText || reading.text.isEmpty()) return std::nullopt;
   return reading.text;
 }
+
+void X11Clipboard::EndReadingsBy(QDeadlineTimer deadline) { endBy_ = deadline; }
 
 std::optional<QString> X11Clipboard::FocusedProgramSelection() {
   if (!OwnedByFocusedClient("PRIMARY")) return std::nullopt;

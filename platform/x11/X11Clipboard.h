@@ -1,5 +1,6 @@
 #pragma once
 // The clipboard and the primary selection of the X11 desktop, as text.
+#include <QDeadlineTimer>
 #include <QObject>
 #include <cstdint>
 #include <optional>
@@ -28,10 +29,12 @@ class X11Clipboard : public IClipboard {
   // The owner of the primary selection and the focused window are compared
   // by their X client (the resource-id base of their window ids).
   std::optional<QString> FocusedProgramSelection() override;
+  void EndReadingsBy(QDeadlineTimer deadline) override;
 
  private:
   QObject context_;  // ends the change counting with this object
   std::uint64_t changes_ = 0;
+  QDeadlineTimer endBy_{QDeadlineTimer::Forever};
 };
 
 }  // namespace platform

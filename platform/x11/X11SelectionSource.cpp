@@ -1,5 +1,6 @@
 #include "platform/x11/X11SelectionSource.h"
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 
@@ -25,6 +26,8 @@ bool X11SelectionSource::Start(std::function<void(const CapturedText&)> done) {
   // The focused program must see a clean Ctrl+C, not Ctrl+Alt+C: first wait
   // until the user has let go of the hotkey.
   phase_ = Phase::kRelease;
+  captureDeadline_.setRemainingTime(kCaptureMs);
+  clipboard_.EndReadingsBy(captureDeadline_);
   deadline_.setRemainingTime(kReleaseWaitMs);
   poll_.start();
   return true;
@@ -74,11 +77,12 @@ void X11SelectionSource::CopyOrTakeSelection() {
   keyboard_.InjectKey(kVirtualKeyControl, true);
   // The copy lands only once the focused program has handled the keys.
   phase_ = Phase::kCopy;
-  deadline_.setRemainingTime(kCopyWaitMs);
+  deadline_.setRemainingTime(std::min<qint64>(kCopyWaitMs, captureDeadline_.remainingTime()));
 }
 
 void X11SelectionSource::Finish(const CapturedText& result) {
   poll_.stop();
+  clipboard_.EndReadingsBy(QDeadlineTimer(QDeadlineTimer::Forever));
   phase_ = Phase::kIdle;
   const auto done = std::exchange(done_, nullptr);
   if (done) done(result);  // may start the next capture

@@ -21,6 +21,8 @@ class X11SelectionSource : public ISelectionSource {
  public:
   static constexpr int kReleaseWaitMs = 1000;
   static constexpr int kCopyWaitMs = 1000;
+  // The whole capture, whatever the owners of the selections do.
+  static constexpr int kCaptureMs = 3000;
 
   X11SelectionSource(IKeyboard& keyboard, IClipboard& clipboard);
   bool Start(std::function<void(const CapturedText&)> done) override;
@@ -35,6 +37,7 @@ class X11SelectionSource : public ISelectionSource {
   IClipboard& clipboard_;
   QTimer poll_;
   QDeadlineTimer deadline_;
+  QDeadlineTimer captureDeadline_;
   Phase phase_ = Phase::kIdle;
   std::uint64_t changesBefore_ = 0;
   std::function<void(const CapturedText&)> done_;

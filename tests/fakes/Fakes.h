@@ -159,6 +159,8 @@ struct FakeClipboard : platform::IClipboard {
     if (selectionTooLarge) throw std::runtime_error("too large");
     return selection;
   }
+  void EndReadingsBy(QDeadlineTimer deadline) override { readingsEndBy << deadline; }
+  QList<QDeadlineTimer> readingsEndBy;  // each deadline set for the readings, in order
   void Copied() {
     if (!copies) return;
     pending = true;

@@ -43,6 +43,24 @@ class TestX11SelectionSource : public QObject {
   Q_OBJECT
 
  private slots:
+  // However long the owners take, the readings of one capture share one
+  // deadline, set when the capture starts and lifted when it ends.
+  void oneDeadlineForTheCapture() {
+    Rig rig;
+    rig.clipboard.copies = QStringLiteral("Haus");
+    const QDeadlineTimer earliest(X11SelectionSource::kCaptureMs);
+    QVERIFY(rig.Start());
+    const QDeadlineTimer latest(X11SelectionSource::kCaptureMs);
+    QCOMPARE(rig.clipboard.readingsEndBy.size(), 1);
+    const QDeadlineTimer set = rig.clipboard.readingsEndBy.first();
+    QVERIFY(!set.isForever());
+    QVERIFY(earliest.deadline() <= set.deadline() && set.deadline() <= latest.deadline());
+    QTRY_COMPARE_WITH_TIMEOUT(rig.answers, 1, kWaitMs);
+    QCOMPARE(rig.answer->text, QStringLiteral("Haus"));
+    QCOMPARE(rig.clipboard.readingsEndBy.size(), 2);
+    QVERIFY(rig.clipboard.readingsEndBy.last().isForever());
+  }
+
   void copyAfterRelease_data() {
     QTest::addColumn<QString>("copied");
     QTest::newRow("word") << "Haus";
