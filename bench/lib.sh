@@ -31,6 +31,22 @@ bench_start_server() {  # the tests' server, stamping each request with its time
   E2E_SERVER_OPTIONS=--timed e2e_start_server
 }
 
+bench_program_flags() {  # after bench_start_server: the web view sent to the local server
+  BENCH_FLAGS="--host-resolver-rules=\"MAP * 127.0.0.1:$SERVER_PORT\" --ignore-certificate-errors"
+  if [ "$(id -u)" -eq 0 ]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi
+}
+
+# A copy of the program of its own, so that the hotkey.txt beside it
+# (CTRL+SHIFT+F12) is the benchmark's; started as the measured process.
+bench_start_program() {
+  PROGRAM_DIR="$E2E_DIR/program"
+  rm -rf "$PROGRAM_DIR"
+  mkdir -p "$PROGRAM_DIR"
+  cp "$BUILD/quorvel" "$BUILD/quorvel_webview.so" "$PROGRAM_DIR/"
+  printf 'CTRL+SHIFT+F12\r\n' >"$PROGRAM_DIR/hotkey.txt"
+  QTWEBENGINE_CHROMIUM_FLAGS="$BENCH_FLAGS" start_measured "$PROGRAM_DIR/quorvel"
+}
+
 # start_measured COMMAND...: starts it, waits for its first viewable top-level
 # window; sets MEASURED_PID, MAP_TIME, MAP_MS, WINDOW. The watcher is connected
 # and listening before the process starts, so no poll interval is involved.

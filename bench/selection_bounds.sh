@@ -19,16 +19,10 @@ ROW_WIDTH=36
 
 e2e_start_display
 bench_start_server
-flags="--host-resolver-rules=\"MAP * 127.0.0.1:$SERVER_PORT\" --ignore-certificate-errors"
-if [ "$(id -u)" -eq 0 ]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi
+bench_program_flags
 
-PROGRAM_DIR="$E2E_DIR/program"
 start_program() {
-  rm -rf "$PROGRAM_DIR"
-  mkdir -p "$PROGRAM_DIR"
-  cp "$BUILD/quorvel" "$BUILD/quorvel_webview.so" "$PROGRAM_DIR/"
-  printf 'CTRL+SHIFT+F12\r\n' >"$PROGRAM_DIR/hotkey.txt"
-  QTWEBENGINE_CHROMIUM_FLAGS="$flags" start_measured "$PROGRAM_DIR/quorvel"
+  bench_start_program
 }
 status_kib() { awk -v k="$2:" '$1 == k { print $2 }' "/proc/$1/status"; }  # status_kib PID VmRSS|VmHWM
 

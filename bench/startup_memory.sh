@@ -19,8 +19,7 @@ bench_start_server
 g++ -O2 -fPIC -std=c++17 "$BENCH_DIR/bare_window.cpp" -o "$E2E_DIR/bare_window" \
   $(pkg-config --cflags --libs Qt6Widgets) || fail "bare window did not build"
 
-flags="--host-resolver-rules=\"MAP * 127.0.0.1:$SERVER_PORT\" --ignore-certificate-errors"
-if [ "$(id -u)" -eq 0 ]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi
+bench_program_flags
 
 echo "Program: $BUILD/quorvel, $RUNS runs, display $DISPLAY (Xvfb + openbox)"
 echo "Window time: process start (timestamp just before fork) to the X event that makes"
@@ -33,7 +32,7 @@ echo
 NOISY=0
 declare -a A_MAP A_PSS0 A_REQ1 A_REQ2 A_PSS1 B_MAP B_PSS T_MAP
 for run in $(seq 1 "$RUNS"); do
-  QTWEBENGINE_CHROMIUM_FLAGS="$flags" start_measured "$BUILD/quorvel"
+  QTWEBENGINE_CHROMIUM_FLAGS="$BENCH_FLAGS" start_measured "$BUILD/quorvel"
   map=$MAP_MS
   title=$(xdotool getwindowname "$WINDOW" 2>/dev/null)
   [[ $title == *"Quorvel Translator"* ]] || fail "first window is '$title', not the main window"

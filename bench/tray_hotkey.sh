@@ -24,17 +24,10 @@ e2e_start_display
 e2e_start_tray
 bench_start_server
 
-flags="--host-resolver-rules=\"MAP * 127.0.0.1:$SERVER_PORT\" --ignore-certificate-errors"
-if [ "$(id -u)" -eq 0 ]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi
+bench_program_flags
 
-# A copy of its own, so that the hotkey.txt beside it is this benchmark's.
-PROGRAM_DIR="$E2E_DIR/program"
 start_program() {
-  rm -rf "$PROGRAM_DIR"
-  mkdir -p "$PROGRAM_DIR"
-  cp "$BUILD/quorvel" "$BUILD/quorvel_webview.so" "$PROGRAM_DIR/"
-  printf 'CTRL+SHIFT+F12\r\n' >"$PROGRAM_DIR/hotkey.txt"
-  QTWEBENGINE_CHROMIUM_FLAGS="$flags" start_measured "$PROGRAM_DIR/quorvel"
+  bench_start_program
   PROGRAM_PID=$MEASURED_PID PROGRAM_WINDOW=$WINDOW  # for the desktop helpers
   local title
   title=$(xdotool getwindowname "$WINDOW" 2>/dev/null)

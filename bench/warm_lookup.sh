@@ -28,16 +28,10 @@ source "$BENCH_DIR/lib.sh"
 e2e_start_display
 E2E_SERVER_OPTIONS="--timed --rtt $(awk -v r="$RTT_MS" 'BEGIN { print r / 1000 }')" e2e_start_server
 
-flags="--host-resolver-rules=\"MAP * 127.0.0.1:$SERVER_PORT\" --ignore-certificate-errors"
-if [ "$(id -u)" -eq 0 ]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi
+bench_program_flags
 
-PROGRAM_DIR="$E2E_DIR/program"
-start_program() {  # a copy of its own, with CTRL+SHIFT+F12 as its hotkey
-  rm -rf "$PROGRAM_DIR"
-  mkdir -p "$PROGRAM_DIR"
-  cp "$BUILD/quorvel" "$BUILD/quorvel_webview.so" "$PROGRAM_DIR/"
-  printf 'CTRL+SHIFT+F12\r\n' >"$PROGRAM_DIR/hotkey.txt"
-  QTWEBENGINE_CHROMIUM_FLAGS="$flags" start_measured "$PROGRAM_DIR/quorvel"
+start_program() {
+  bench_start_program
   local title
   title=$(xdotool getwindowname "$WINDOW" 2>/dev/null)
   [[ $title == *"Quorvel Translator"* ]] || fail "first window is '$title', not the main window"

@@ -87,14 +87,7 @@ sway | kwin)
     wl_start_sway "bindsym Ctrl+Shift+F12 exec $E2E_DIR/bin/binding"
     wl_start_program
     wl_env wtype -s 150 -k Return  # the box saying there is no portal
-    focused_pid() {
-      swaymsg_tree | python3 -c '
-import json, sys
-def walk(n):
-    if n.get("focused"): print(n.get("pid")); return True
-    return any(walk(c) for c in n.get("nodes", []) + n.get("floating_nodes", []))
-walk(json.load(sys.stdin))'
-    }
+    focused_pid() { sway_focused_pid; }
     type_selected() { wl_env wtype -s 150 "$1" -M shift -k Home -m shift; }
     press() {
       local before

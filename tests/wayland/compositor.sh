@@ -81,6 +81,14 @@ wl_start_sway() {  # wl_start_sway CONFIG-LINES
 }
 
 swaymsg_tree() { wl_env swaymsg -s "$SWAYSOCK" -t get_tree -r; }
+sway_focused_pid() {  # the process of the view that has the focus
+  swaymsg_tree | python3 -c '
+import json, sys
+def walk(n):
+    if n.get("focused"): print(n.get("pid")); return True
+    return any(walk(c) for c in n.get("nodes", []) + n.get("floating_nodes", []))
+walk(json.load(sys.stdin))'
+}
 
 # KWin's binary carries a file capability this container cannot exec; a copy
 # runs without it, and KWin wants its name to end in kwin_wayland.

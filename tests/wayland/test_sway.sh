@@ -13,14 +13,6 @@ wl_start_tray
 wl_start_sway "bindsym Ctrl+Alt+l exec $E2E_DIR/program/quorvel --lookup-selection"
 HOTKEY_FILE_TEXT="CTRL+ALT+F12" wl_start_program
 
-focused_pid() {
-  swaymsg_tree | python3 -c '
-import json, sys
-def walk(n):
-    if n.get("focused"): print(n.get("pid")); return True
-    return any(walk(c) for c in n.get("nodes", []) + n.get("floating_nodes", []))
-walk(json.load(sys.stdin))'
-}
 view_pids() {
   swaymsg_tree | python3 -c '
 import json, sys
@@ -30,7 +22,7 @@ def walk(n):
 walk(json.load(sys.stdin))'
 }
 program_mapped() { view_pids | grep -qx "$PROGRAM_PID"; }
-focused_is() { [ "$(focused_pid)" = "$1" ]; }
+focused_is() { [ "$(sway_focused_pid)" = "$1" ]; }
 # wtype brings a keymap of its own; the client must take it before the keys.
 wtype_() { wl_env wtype -s 150 "$@"; }
 # wtype_until CONDITION ARGS...: types again while the condition does not
