@@ -18,6 +18,7 @@
 
 #include "platform/BrowserView.h"
 #include "platform/webview/ConnectionWarmer.h"
+#include "platform/webview/EngineView.h"
 #include "platform/webview/ViewPage.h"
 
 namespace {
@@ -58,7 +59,7 @@ class WebSession {
 
 class WebView : public platform::IBrowserView {
  public:
-  explicit WebView(QWidget* host) : view_(new QWebEngineView(host)), warmer_(view_) {
+  explicit WebView(QWidget* host) : view_(new webview::EngineView(host)), warmer_(view_) {
     page_ = new webview::ViewPage(session_.Profile(), view_);
     view_->setPage(page_);
     if (auto* layout = host->layout()) layout->addWidget(view_);
