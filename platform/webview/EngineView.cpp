@@ -1,5 +1,7 @@
 #include "platform/webview/EngineView.h"
 
+#include <QApplication>
+
 namespace webview {
 
 // The engine hands the focus on when a page it believes focused gives it up,
@@ -7,7 +9,7 @@ namespace webview {
 // moved on from there, it would land on Close, and the Enter meant for the
 // lookup would end the program. Where the focus is elsewhere it stays.
 bool EngineView::focusNextPrevChild(bool next) {
-  if (!hasFocus()) return true;
+  if (!hasFocus() && !isAncestorOf(QApplication::focusWidget())) return true;
   return QWebEngineView::focusNextPrevChild(next);
 }
 
