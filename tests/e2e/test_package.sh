@@ -29,6 +29,7 @@ mkdir -p "$E2E_DIR/package"
 DEB=$(ls "$E2E_DIR"/package/quorvel_*.deb)
 check "dependencies computed from the binaries" \
   sh -c "dpkg-deb -f '$DEB' Depends | grep -q libqt6webenginewidgets6 && dpkg-deb -f '$DEB' Depends | grep -q libqt6widgets6"
+check "and what it runs or loads on Wayland" sh -c "dpkg-deb -f '$DEB' Depends | grep -q 'qt6-wayland, wl-clipboard'"
 lintian --fail-on error --tag-display-limit 0 "$DEB" >"$E2E_DIR/lintian.log" 2>&1
 check "lintian finds no errors" [ $? -eq 0 ]
 grep -E '^[EW]:' "$E2E_DIR/lintian.log"
