@@ -169,8 +169,25 @@ program_centred() {
 }
 
 # The program's icons embedded in the notification area (windows named after the program).
-tray_icon_count() { xwininfo -root -tree | grep -c '"quorvel": ("quorvel" "quorvel")'; }
-tray_icon_window() { xwininfo -root -tree | grep '"quorvel": ("quorvel" "quorvel")' | awk '{print $1}' | head -1; }
+# A box shown while the window is in the tray has the same name and class as
+# the icon; the window manager manages the box, while the icon is embedded.
+managed() { xprop -root _NET_CLIENT_LIST | grep -qi "$(printf '0x%x' "$1")\b"; }
+tray_icon_windows() {
+  local w
+  for w in $(xwininfo -root -tree | grep '"quorvel": ("quorvel" "quorvel")' | awk '{print $1}'); do
+    managed "$w" || echo "$w"
+  done
+}
+tray_icon_count() { tray_icon_windows | grep -c .; }
+tray_icon_window() { tray_icon_windows | head -1; }
+# A message box of the program: a window of its own, named after the program.
+program_box() {
+  local w
+  for w in $(xdotool search --onlyvisible --pid "$PROGRAM_PID" --name '^quorvel$' 2>/dev/null); do
+    managed "$w" && { echo "$w"; return 0; }
+  done
+  return 1
+}
 window_mapped() { xwininfo -id "$PROGRAM_WINDOW" | grep -q 'IsViewable'; }
 window_in_client_list() { xprop -root _NET_CLIENT_LIST | grep -qi "$(printf '0x%x' "$PROGRAM_WINDOW")"; }
 window_minimized() { xprop -id "$PROGRAM_WINDOW" _NET_WM_STATE | grep -q _NET_WM_STATE_HIDDEN; }

@@ -30,12 +30,8 @@ e2e_wait_for 30 sh -c '! xwininfo -id '"$PROGRAM_WINDOW"' | grep -q IsViewable'
 e2e_spawn clipboard sh -c 'printf "" | xclip -quiet -selection clipboard'
 e2e_wait_for 30 sh -c 'xclip -o -selection clipboard -t TARGETS 2>/dev/null | grep -q .'
 xdotool key "$SHIPPED_HOTKEY_KEYS"
-# The box is captioned with the program's name, as is its tray icon.
-box_window() {
-  xdotool search --onlyvisible --pid "$PROGRAM_PID" --name '^quorvel$' | grep -vx "$(($(tray_icon_window)))" | head -1 | grep .
-}
-check "empty selection: the question is asked" e2e_wait_for 30 box_window
-xdotool windowactivate --sync "$(box_window)" key Return
+check "empty selection: the question is asked" e2e_wait_for 30 program_box
+xdotool windowactivate --sync "$(program_box)" key Return
 check "after the question the window comes back" e2e_wait_for 30 in_front
 check "and the program still runs" kill -0 "$PROGRAM_PID"
 
