@@ -191,3 +191,20 @@ program_box() {
 window_mapped() { xwininfo -id "$PROGRAM_WINDOW" | grep -q 'IsViewable'; }
 window_in_client_list() { xprop -root _NET_CLIENT_LIST | grep -qi "$(printf '0x%x' "$PROGRAM_WINDOW")"; }
 window_minimized() { xprop -id "$PROGRAM_WINDOW" _NET_WM_STATE | grep -q _NET_WM_STATE_HIDDEN; }
+
+cmdline_has() { tr '\0' ' ' <"/proc/$1/cmdline" 2>/dev/null | grep -q -- "$2"; }
+renderers() {  # the program's renderers: started as --type=renderer, or forked by its zygote
+  local pids=" $PROGRAM_PID " changed=1 pid ppid
+  while [ "$changed" = 1 ]; do
+    changed=0
+    while read -r pid ppid; do
+      case "$pids" in *" $ppid "*) case "$pids" in *" $pid "*) ;; *) pids="$pids$pid "; changed=1 ;; esac ;; esac
+    done < <(ps -e -o pid=,ppid=)
+  done
+  for pid in $pids; do
+    ppid=$(ps -o ppid= -p "$pid" 2>/dev/null) || continue
+    if cmdline_has "$pid" '--type=renderer' || cmdline_has "${ppid// /}" '--type=zygote'; then echo "$pid"; fi
+  done
+}
+no_renderer() { [ -z "$(renderers)" ]; }
+has_renderer() { [ -n "$(renderers)" ]; }

@@ -38,22 +38,6 @@ box_window() {  # a box of the program's, captioned with its name: not the main 
   return 1
 }
 no_box() { ! box_window >/dev/null; }
-cmdline_has() { tr '\0' ' ' <"/proc/$1/cmdline" 2>/dev/null | grep -q -- "$2"; }
-renderers() {  # the program's renderers: started as --type=renderer, or forked by its zygote
-  local pids=" $PROGRAM_PID " changed=1 pid ppid
-  while [ "$changed" = 1 ]; do
-    changed=0
-    while read -r pid ppid; do
-      case "$pids" in *" $ppid "*) case "$pids" in *" $pid "*) ;; *) pids="$pids$pid "; changed=1 ;; esac ;; esac
-    done < <(ps -e -o pid=,ppid=)
-  done
-  for pid in $pids; do
-    ppid=$(ps -o ppid= -p "$pid" 2>/dev/null) || continue
-    if cmdline_has "$pid" '--type=renderer' || cmdline_has "${ppid// /}" '--type=zygote'; then echo "$pid"; fi
-  done
-}
-no_renderer() { [ -z "$(renderers)" ]; }
-has_renderer() { [ -n "$(renderers)" ]; }
 requests() { grep -cF -- "$1" "$SERVER_LOG"; }
 requested_twice() { [ "$(requests "$1")" -ge 2 ]; }
 never_requested() { ! grep -qF -- "$1" "$SERVER_LOG"; }

@@ -42,7 +42,7 @@ e2e_wait_for 20 grep -q "GET /?search=Drei " "$SERVER_LOG"
 sleep 1  # the page is in and stored
 xdotool windowminimize "$PROGRAM_WINDOW"
 e2e_wait_for 10 sh -c "! xwininfo -id $PROGRAM_WINDOW | grep -q IsViewable"
-sleep 3  # long enough for the page to be discarded
+e2e_wait_for 30 no_renderer  # the page let go in the tray
 xdotool mousemove --window "$(tray_icon_window)" 5 5 click 1
 e2e_wait_for 10 window_mapped
 sleep 2  # a fetch of the page shown again would come now ...
