@@ -1,126 +1,51 @@
-#include <QApplication>
-#include <QDir>
-#include <QFileInfo>
-#include <QTimer>
-
+// The program's executable: small, so that a desktop's key binding running
+// `quorvel --lookup-selection` is done in a millisecond when a program is
+// already running. Everything else, Qt included, is loaded from the program
+// module only when this process is to be the program.
+#include <dlfcn.h>
 #include <unistd.h>
 
-#include <csignal>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <string>
 
-#include "app/AppText.h"
-#include "app/Centering.h"
-#include "app/EndOnSignal.h"
-#include "app/Unit1.h"
-#include "hotkey/LookupRequestChannel.h"
-#include "platform/DesktopFactory.h"
-#include "platform/LazyBrowserView.h"
-#include "platform/MessageBoxes.h"
-#include "platform/QtTrayIcon.h"
-#include "tray/CoolTrayIcon.h"
+#include "hotkey/LookupRequest.h"
 
 namespace {
+
 constexpr int kHandOverMs = 3000;
-}
 
-namespace {
-
-// Installed, QUORVEL_MODULE_DIR and QUORVEL_DATA_DIR (set by the build) lead
-// from the executable's folder to the private library and the data folder.
-
-// The web-engine module: beside the program in a build tree, in the private
-// library folder in an installed one.
-QString WebViewModule(const QDir& executableDir) {
-  const QString name = QStringLiteral("quorvel_webview.so");
-  if (QFileInfo::exists(executableDir.filePath(name))) return executableDir.filePath(name);
-  return QDir::cleanPath(executableDir.filePath(QStringLiteral(QUORVEL_MODULE_DIR "/") + name));
-}
-
-hotkey::HotKeyFileLocation HotKeyLocation(const QString& executableDir) {
-  const QString dataDir = QDir::cleanPath(QDir(executableDir).filePath(QStringLiteral(QUORVEL_DATA_DIR)));
-  const bool installed = QFileInfo::exists(dataDir + QStringLiteral("/hotkey.txt"));
-  // An installed tree is no place for a user's file, even for root.
-  const bool usersFolder = !installed && ::access(QFile::encodeName(executableDir).constData(), W_OK) == 0;
-  const hotkey::HotKeyFileLocation::Environment environment{
-      qEnvironmentVariable("HOME").toStdString(), qEnvironmentVariable("XDG_CONFIG_HOME").toStdString(),
-      qEnvironmentVariable("XDG_CONFIG_DIRS").toStdString()};
-  return hotkey::HotKeyFileLocation::Find(QFile::encodeName(executableDir).toStdString(), usersFolder, environment,
-                                          installed ? QFile::encodeName(dataDir).toStdString() : std::string());
+// The program module: beside the executable in a build tree, in the private
+// library folder (QUORVEL_MODULE_DIR from the executable's folder) once installed.
+std::string ProgramModule() {
+  const std::string name = "quorvel_program.so";
+  char self[PATH_MAX];
+  const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (length <= 0) return name;
+  const std::string executable(self, static_cast<size_t>(length));
+  const std::string folder = executable.substr(0, executable.rfind('/') + 1);
+  if (access((folder + name).c_str(), F_OK) == 0) return folder + name;
+  return folder + QUORVEL_MODULE_DIR "/" + name;
 }
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
   // A desktop's key binding: the running program looks the selection up, and
-  // this one is done at once, before it would open a window.
+  // this one is done at once.
   bool lookupSelection = false;
   for (int i = 1; i < argc; ++i)
-    if (QString::fromLocal8Bit(argv[i]) == hotkey::LookupRequestChannel::Option()) lookupSelection = true;
-  const QString channelPath = hotkey::LookupRequestChannel::SocketPathHere();
-  if (lookupSelection && hotkey::LookupRequestChannel::HandOver(channelPath, kHandOverMs)) return 0;
+    if (std::strcmp(argv[i], hotkey::kLookupSelectionOption) == 0) lookupSelection = true;
+  if (lookupSelection && hotkey::HandOverLookupRequest(hotkey::LookupRequestSocketPathHere(), kHandOverMs)) return 0;
 
-  QApplication application(argc, argv);  // takes Qt's own options out of argv
-  // Only closing the main window ends the program: a message box closed while
-  // the window is in the tray must not.
-  QApplication::setQuitOnLastWindowClosed(false);
-
-  const QString executableDir = QCoreApplication::applicationDirPath();
-  const std::unique_ptr<platform::IDesktop> desktop = platform::DesktopFactory::Make(QGuiApplication::platformName());
-  // A box shown while the window is hidden is centred as the window is.
-  platform::QtMessageBoxes boxes([&desktop](QWidget* box) { app::CenterBeforeShown(box, &desktop->Frames()); });
-  platform::QtTrayIcon tray;
-  platform::LazyBrowserView browser(WebViewModule(QDir(executableDir)));
-
-  FormPlatform platform;
-  platform.browser = &browser;
-  platform.boxes = &boxes;
-  platform.hotkeys = &desktop->HotKeys();
-  platform.tray = &tray;
-  platform.selection = &desktop->Selection();
-  platform.minimizeSeen = desktop->MinimizeSeen();
-  platform.frames = &desktop->Frames();
-  platform.bringToFront = [&desktop](QWidget* window) { desktop->BringToFront(window); };
-  // The service choice sees every argument but the binding's option.
-  for (int i = 1; i < argc; ++i) {
-    const QString argument = QString::fromLocal8Bit(argv[i]);
-    if (argument != hotkey::LookupRequestChannel::Option()) platform.arguments << argument;
+  const std::string module = ProgramModule();
+  void* program = dlopen(module.c_str(), RTLD_LAZY | RTLD_LOCAL);
+  using Main = int (*)(int, char**, bool);
+  auto* programMain = program ? reinterpret_cast<Main>(dlsym(program, "QuorvelProgramMain")) : nullptr;
+  if (!programMain) {
+    std::fprintf(stderr, "%s: the program module cannot be loaded: %s\n", argv[0], dlerror());
+    return 1;
   }
-  platform.executableDir = executableDir;
-  platform.hotKeyLocation = HotKeyLocation(executableDir);
-  platform.applicationTitle = QString::fromStdString(app::ApplicationTitle(argv[0]));
-  platform.terminate = [] { QCoreApplication::quit(); };
-  QApplication::setApplicationName(platform.applicationTitle);
-  // The menu entry the desktop groups the window under.
-  QGuiApplication::setDesktopFileName(QStringLiteral("org.quorvel.Quorvel"));
-
-  // A logout, kill or Ctrl+C in a terminal ends the program as Close does.
-  bool endRequested = false;
-  app::EndOnSignal endOnSignal({SIGTERM, SIGHUP, SIGINT}, [&endRequested](int) {
-    // exit, not quit: it also ends the loop of a box that is open, even one
-    // shown at start before the main loop runs.
-    endRequested = true;
-    QCoreApplication::exit(0);
-  });
-
-  {
-    TForm1 form(platform);
-    desktop->SetMainWindow(&form, [&form] {
-      form.CoolTrayIcon1->ShowMainWindow();
-      form.raise();
-    });
-    hotkey::LookupRequestChannel channel;
-    // The first program to listen gets the requests; a second one runs without.
-    channel.Listen(channelPath);
-    channel.onRequest = [&form] { form.RunHandler([&form] { form.LookupSelection(); }); };
-    // A session manager that ends the program after asking it to save loses nothing.
-    QObject::connect(&application, &QGuiApplication::commitDataRequest, &form, [&form] { form.CommitData(); });
-    if (lookupSelection) {
-      // Started by the binding with no program running: the selection is
-      // taken before this window would take the focus from its owner.
-      QTimer::singleShot(0, &form, [&form] { form.RunHandler([&form] { form.LookupSelectionAtStart(); }); });
-    } else {
-      form.ShowAtStart();
-    }
-    if (!endRequested) QApplication::exec();
-  }
-  return 0;
+  return programMain(argc, argv, lookupSelection);
 }

@@ -42,7 +42,7 @@ bench_start_program() {
   PROGRAM_DIR="$E2E_DIR/program"
   rm -rf "$PROGRAM_DIR"
   mkdir -p "$PROGRAM_DIR"
-  cp "$BUILD/quorvel" "$BUILD/quorvel_webview.so" "$PROGRAM_DIR/"
+  e2e_copy_program "$BUILD" "$PROGRAM_DIR"
   printf 'CTRL+SHIFT+F12\r\n' >"$PROGRAM_DIR/hotkey.txt"
   QTWEBENGINE_CHROMIUM_FLAGS="$BENCH_FLAGS" start_measured "$PROGRAM_DIR/quorvel"
 }

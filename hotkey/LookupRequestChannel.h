@@ -1,8 +1,7 @@
 #pragma once
-// `quorvel --lookup-selection`: a desktop's own key binding runs the program
-// with this option, and the request goes to the program already running for
-// this user and display over a local socket. The first program to listen gets
-// every request; a second one started beside it runs without listening.
+// The listening side of `quorvel --lookup-selection` (see LookupRequest.h).
+// The first program to listen gets every request; a second one started
+// beside it runs without listening.
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -15,19 +14,6 @@ class LookupRequestChannel : public QObject {
   Q_OBJECT
 
  public:
-  // The option a key binding passes.
-  static QString Option();
-  // The socket's path for a user and a display: in the user's runtime folder
-  // when there is one, else in the temporary folder with the user's id.
-  static QString SocketPath(const QString& runtimeDir, const QString& tempDir, const QString& userId,
-                            const QString& display);
-  // The socket path of this process's user and display (WAYLAND_DISPLAY, else DISPLAY).
-  static QString SocketPathHere();
-
-  // Hands one request to the program listening at the path; true once that
-  // program has taken it. Blocks for at most timeoutMs; needs no event loop.
-  static bool HandOver(const QString& path, int timeoutMs);
-
   explicit LookupRequestChannel(QObject* parent = nullptr);
   ~LookupRequestChannel() override;
 

@@ -104,6 +104,9 @@ e2e_trust_server_flag() {
     openssl pkey -pubin -outform der | openssl dgst -sha256 -binary | base64)"
 }
 
+# e2e_copy_program FROM TO: the program's files as a build tree has them.
+e2e_copy_program() { cp "$1/quorvel" "$1/quorvel_program.so" "$1/quorvel_webview.so" "$2/"; }
+
 # e2e_launch_program [ARGS...]: the real program, run from a folder of its own
 # (E2E_PROGRAM_DIR, when set) so that its hotkey.txt is the test's
 # (HOTKEY_FILE_TEXT, when set, is written there first), its web view sent to
@@ -113,7 +116,7 @@ e2e_launch_program() {
   local flags="--host-resolver-rules=\"MAP * 127.0.0.1:$SERVER_PORT\" ${E2E_CERT_FLAG:---ignore-certificate-errors}"
   PROGRAM_DIR="${E2E_PROGRAM_DIR:-$E2E_DIR/program}"
   mkdir -p "$PROGRAM_DIR"
-  cp "$QUORVEL_DIR/quorvel" "$QUORVEL_DIR/quorvel_webview.so" "$PROGRAM_DIR/"
+  e2e_copy_program "$QUORVEL_DIR" "$PROGRAM_DIR"
   if [ -n "${HOTKEY_FILE_TEXT+set}" ]; then printf '%s\r\n' "$HOTKEY_FILE_TEXT" >"$PROGRAM_DIR/hotkey.txt"; fi
   # As root the engine needs its sandbox off (E2E_SANDBOX_ON: leave it as the user has it).
   if [ "$(id -u)" -eq 0 ] && [ -z "${E2E_SANDBOX_ON:-}" ]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi

@@ -10,16 +10,25 @@
 
 #include <future>
 
+#include "hotkey/LookupRequest.h"
 #include "hotkey/LookupRequestChannel.h"
 
 using hotkey::LookupRequestChannel;
 
 namespace {
 
+bool HandOver(const QString& path, int timeoutMs) {
+  return hotkey::HandOverLookupRequest(QFile::encodeName(path).toStdString(), timeoutMs);
+}
+
+}  // namespace
+
+namespace {
+
 // Hands a request over from another thread, as the second process would,
 // while this thread's event loop serves the listening side.
 bool HandOverWhileServing(const QString& path, int timeoutMs = 5000) {
-  auto result = std::async(std::launch::async, [=] { return LookupRequestChannel::HandOver(path, timeoutMs); });
+  auto result = std::async(std::launch::async, [=] { return HandOver(path, timeoutMs); });
   while (result.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
     QCoreApplication::processEvents();
   QCoreApplication::processEvents();
@@ -58,14 +67,16 @@ class TestLookupRequestChannel : public QObject {
     QFETCH(QString, runtimeDir);
     QFETCH(QString, display);
     QFETCH(QString, path);
-    QCOMPARE(LookupRequestChannel::SocketPath(runtimeDir, "/tmp", "1000", display), path);
+    QCOMPARE(QString::fromStdString(hotkey::LookupRequestSocketPath(runtimeDir.toStdString(), "/tmp", "1000",
+                                                                    display.toStdString())),
+             path);
   }
 
   void nobodyListening() {
     QTemporaryDir dir;
     QElapsedTimer timer;
     timer.start();
-    QVERIFY(!LookupRequestChannel::HandOver(dir.filePath("quorvel-x"), 5000));
+    QVERIFY(!HandOver(dir.filePath("quorvel-x"), 5000));
     QVERIFY(timer.elapsed() < 4000);  // no socket: known at once, not at the deadline
   }
 
@@ -101,7 +112,7 @@ class TestLookupRequestChannel : public QObject {
     QTemporaryDir dir;
     const QString path = dir.filePath("quorvel-x");
     QVERIFY(LeaveDeadSocket(path));
-    QVERIFY(!LookupRequestChannel::HandOver(path, 2000));
+    QVERIFY(!HandOver(path, 2000));
     LookupRequestChannel channel;
     int requests = 0;
     channel.onRequest = [&] { ++requests; };
@@ -116,6 +127,25 @@ class TestLookupRequestChannel : public QObject {
     QLocalServer silent;
     QVERIFY(silent.listen(path));
     QVERIFY(!HandOverWhileServing(path, 1000));
+  }
+
+  void listenerThatHangsUpHasNotTakenIt() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("quorvel-x");
+    QLocalServer closing;
+    QVERIFY(closing.listen(path));
+    connect(&closing, &QLocalServer::newConnection, &closing, [&closing] {
+      QLocalSocket* client = closing.nextPendingConnection();
+      connect(client, &QLocalSocket::readyRead, client, [client] { client->abort(); });
+    });
+    QElapsedTimer timer;
+    timer.start();
+    QVERIFY(!HandOverWhileServing(path, 20000));
+    QVERIFY(timer.elapsed() < 15000);  // known when it hangs up, not at the deadline
+  }
+
+  void pathTooLongForASocket() {
+    QVERIFY(!HandOver("/tmp/" + QString(200, QLatin1Char('x')), 5000));
   }
 
   void otherTalkIsNoRequest() {

@@ -137,7 +137,7 @@ wl_stop() {
 wl_start_program() {
   PROGRAM_DIR="$E2E_DIR/program"
   mkdir -p "$PROGRAM_DIR"
-  cp "$QUORVEL_DIR/quorvel" "$QUORVEL_DIR/quorvel_webview.so" "$PROGRAM_DIR/"
+  e2e_copy_program "$QUORVEL_DIR" "$PROGRAM_DIR"
   if [ -n "${HOTKEY_FILE_TEXT+set}" ]; then printf '%s\r\n' "$HOTKEY_FILE_TEXT" >"$PROGRAM_DIR/hotkey.txt"; fi
   if [ ${#WL_AS[@]} -gt 0 ]; then chown -R "$WL_TEST_USER:" "$PROGRAM_DIR"; fi
   WL_EXTRA_ENV=(QTWEBENGINE_DISABLE_SANDBOX=1

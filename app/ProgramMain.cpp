@@ -1,0 +1,118 @@
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTimer>
+
+#include <unistd.h>
+
+#include <csignal>
+#include <cstring>
+
+#include "app/AppText.h"
+#include "app/Centering.h"
+#include "app/EndOnSignal.h"
+#include "app/Unit1.h"
+#include "hotkey/LookupRequest.h"
+#include "hotkey/LookupRequestChannel.h"
+#include "platform/DesktopFactory.h"
+#include "platform/LazyBrowserView.h"
+#include "platform/MessageBoxes.h"
+#include "platform/QtTrayIcon.h"
+#include "tray/CoolTrayIcon.h"
+
+namespace {
+
+// Installed, QUORVEL_MODULE_DIR and QUORVEL_DATA_DIR (set by the build) lead
+// from the executable's folder to the private library and the data folder.
+
+// The web-engine module: beside the program in a build tree, in the private
+// library folder in an installed one.
+QString WebViewModule(const QDir& executableDir) {
+  const QString name = QStringLiteral("quorvel_webview.so");
+  if (QFileInfo::exists(executableDir.filePath(name))) return executableDir.filePath(name);
+  return QDir::cleanPath(executableDir.filePath(QStringLiteral(QUORVEL_MODULE_DIR "/") + name));
+}
+
+hotkey::HotKeyFileLocation HotKeyLocation(const QString& executableDir) {
+  const QString dataDir = QDir::cleanPath(QDir(executableDir).filePath(QStringLiteral(QUORVEL_DATA_DIR)));
+  const bool installed = QFileInfo::exists(dataDir + QStringLiteral("/hotkey.txt"));
+  // An installed tree is no place for a user's file, even for root.
+  const bool usersFolder = !installed && ::access(QFile::encodeName(executableDir).constData(), W_OK) == 0;
+  const hotkey::HotKeyFileLocation::Environment environment{
+      qEnvironmentVariable("HOME").toStdString(), qEnvironmentVariable("XDG_CONFIG_HOME").toStdString(),
+      qEnvironmentVariable("XDG_CONFIG_DIRS").toStdString()};
+  return hotkey::HotKeyFileLocation::Find(QFile::encodeName(executableDir).toStdString(), usersFolder, environment,
+                                          installed ? QFile::encodeName(dataDir).toStdString() : std::string());
+}
+
+}  // namespace
+
+// Called by the program's small executable once no running program has taken
+// the request of a key binding.
+extern "C" __attribute__((visibility("default"))) int QuorvelProgramMain(int argc, char* argv[],
+                                                                        bool lookupSelection) {
+  const QString channelPath = QFile::decodeName(hotkey::LookupRequestSocketPathHere().c_str());
+  QApplication application(argc, argv);  // takes Qt's own options out of argv
+  // Only closing the main window ends the program: a message box closed while
+  // the window is in the tray must not.
+  QApplication::setQuitOnLastWindowClosed(false);
+
+  const QString executableDir = QCoreApplication::applicationDirPath();
+  const std::unique_ptr<platform::IDesktop> desktop = platform::DesktopFactory::Make(QGuiApplication::platformName());
+  // A box shown while the window is hidden is centred as the window is.
+  platform::QtMessageBoxes boxes([&desktop](QWidget* box) { app::CenterBeforeShown(box, &desktop->Frames()); });
+  platform::QtTrayIcon tray;
+  platform::LazyBrowserView browser(WebViewModule(QDir(executableDir)));
+
+  FormPlatform platform;
+  platform.browser = &browser;
+  platform.boxes = &boxes;
+  platform.hotkeys = &desktop->HotKeys();
+  platform.tray = &tray;
+  platform.selection = &desktop->Selection();
+  platform.minimizeSeen = desktop->MinimizeSeen();
+  platform.frames = &desktop->Frames();
+  platform.bringToFront = [&desktop](QWidget* window) { desktop->BringToFront(window); };
+  // The service choice sees every argument but the binding's option.
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], hotkey::kLookupSelectionOption) != 0) platform.arguments << QString::fromLocal8Bit(argv[i]);
+  platform.executableDir = executableDir;
+  platform.hotKeyLocation = HotKeyLocation(executableDir);
+  platform.applicationTitle = QString::fromStdString(app::ApplicationTitle(argv[0]));
+  platform.terminate = [] { QCoreApplication::quit(); };
+  QApplication::setApplicationName(platform.applicationTitle);
+  // The menu entry the desktop groups the window under.
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.quorvel.Quorvel"));
+
+  // A logout, kill or Ctrl+C in a terminal ends the program as Close does.
+  bool endRequested = false;
+  app::EndOnSignal endOnSignal({SIGTERM, SIGHUP, SIGINT}, [&endRequested](int) {
+    // exit, not quit: it also ends the loop of a box that is open, even one
+    // shown at start before the main loop runs.
+    endRequested = true;
+    QCoreApplication::exit(0);
+  });
+
+  {
+    TForm1 form(platform);
+    desktop->SetMainWindow(&form, [&form] {
+      form.CoolTrayIcon1->ShowMainWindow();
+      form.raise();
+    });
+    hotkey::LookupRequestChannel channel;
+    // The first program to listen gets the requests; a second one runs without.
+    channel.Listen(channelPath);
+    channel.onRequest = [&form] { form.RunHandler([&form] { form.LookupSelection(); }); };
+    // A session manager that ends the program after asking it to save loses nothing.
+    QObject::connect(&application, &QGuiApplication::commitDataRequest, &form, [&form] { form.CommitData(); });
+    if (lookupSelection) {
+      // Started by the binding with no program running: the selection is
+      // taken before this window would take the focus from its owner.
+      QTimer::singleShot(0, &form, [&form] { form.RunHandler([&form] { form.LookupSelectionAtStart(); }); });
+    } else {
+      form.ShowAtStart();
+    }
+    if (!endRequested) QApplication::exec();
+  }
+  return 0;
+}
