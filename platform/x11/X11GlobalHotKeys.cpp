@@ -94,19 +94,23 @@ class X11GlobalHotKeys::Impl : public QObject, public QAbstractNativeEventFilter
 
   bool Connected() const { return display && QtDisplay() == display; }
 
-  // Grabs the combination on the key the keymap has for it now.
-  HotKeyStatus Take(Grab& grab) {
-    const X11Keymap keymap(display);
-    const unsigned long keysym = X11Keymap::KeySymOf(grab.request.virtualKey);
-    grab.keycode = keymap.KeycodeOf(keysym);
-    if (grab.keycode == 0) return HotKeyStatus::kNoSuchKey;
+  // Where the keymap puts the combination now: its key, modifier mask and
+  // lock variants (keycode 0: no key carries its symbol).
+  static void Place(Grab& grab, const X11Keymap& keymap) {
+    grab.keycode = keymap.KeycodeOf(X11Keymap::KeySymOf(grab.request.virtualKey));
     grab.mask = keymap.MaskOf(grab.request.modifiers);
-    if (HeldCombinations().count({grab.keycode, grab.mask})) return HotKeyStatus::kTaken;
-    if (keymap.ServerActsOn(grab.keycode, grab.mask)) return HotKeyStatus::kServerAction;
     // A grab matches the modifier state exactly, so Caps Lock or Num Lock
     // being on would hide the hotkey unless each variant is grabbed too.
     const unsigned numLock = keymap.NumLockMask();
     grab.variants = {grab.mask, grab.mask | LockMask, grab.mask | numLock, grab.mask | numLock | LockMask};
+  }
+
+  // Grabs the combination on the key the keymap has for it now.
+  HotKeyStatus Take(Grab& grab, const X11Keymap& keymap) {
+    Place(grab, keymap);
+    if (grab.keycode == 0) return HotKeyStatus::kNoSuchKey;
+    if (HeldCombinations().count({grab.keycode, grab.mask})) return HotKeyStatus::kTaken;
+    if (keymap.ServerActsOn(grab.keycode, grab.mask)) return HotKeyStatus::kServerAction;
     ErrorTrap trap(display);
     for (unsigned variant : grab.variants)
       XGrabKey(display, static_cast<int>(grab.keycode), variant, root, False, GrabModeAsync, GrabModeAsync);
@@ -136,9 +140,16 @@ class X11GlobalHotKeys::Impl : public QObject, public QAbstractNativeEventFilter
   void Regrab() {
     regrabQueued_ = false;
     if (!Connected()) return;
+    const X11Keymap keymap(display);
     for (Grab& grab : grabs) {
+      // Another keyboard of the same layout taking over says "new keyboard"
+      // at its first key, often the hotkey's own modifier: a grab that stays
+      // where it is is kept, or the press in between would be lost.
+      Grab placed = grab;
+      Place(placed, keymap);
+      if (grab.held && placed.keycode == grab.keycode && placed.variants == grab.variants) continue;
       Release(grab, true);
-      Take(grab);
+      Take(grab, keymap);
     }
     XSync(display, False);
   }
@@ -206,7 +217,7 @@ void X11GlobalHotKeys::Register(const HotKeyRequest& request) {
   if (impl_->display) {
     Impl::Grab grab;
     grab.request = request;
-    status = impl_->Take(grab);
+    status = impl_->Take(grab, X11Keymap(impl_->display));
     if (status == HotKeyStatus::kActive) impl_->grabs.push_back(std::move(grab));
   }
   const auto answer = onRegistered;

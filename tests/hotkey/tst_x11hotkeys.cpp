@@ -3,6 +3,7 @@
 #include <QProcess>
 #include <QtTest>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -11,7 +12,9 @@
 #include "platform/x11/X11Keymap.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/record.h>
 #include <X11/keysym.h>
 
 using platform::HotKeyStatus;
@@ -123,6 +126,64 @@ class LocksOn {
   }
   OtherClient& client_;
   std::vector<KeySym> keys_;
+};
+
+// The key grabs any client gives up, as the server sees the requests (the
+// RECORD extension): a gap in a grab cannot be seen from its presses alone.
+class UngrabRecorder {
+ public:
+  UngrabRecorder() : control_(XOpenDisplay(nullptr)), data_(XOpenDisplay(nullptr)) {
+    if (!control_ || !data_) return;
+    XRecordRange* range = XRecordAllocRange();
+    range->core_requests.first = X_UngrabKey;
+    range->core_requests.last = X_UngrabKey;
+    XRecordClientSpec clients = XRecordAllClients;
+    context_ = XRecordCreateContext(control_, 0, &clients, 1, &range, 1);
+    XFree(range);
+    XSync(control_, False);
+    if (!context_ || !XRecordEnableContextAsync(data_, context_, &UngrabRecorder::Intercept, reinterpret_cast<XPointer>(this)))
+      return;
+    XFlush(data_);
+    started_ = QTest::qWaitFor(
+        [this] {
+          XRecordProcessReplies(data_);
+          return started_;
+        },
+        kWaitMs);
+  }
+  ~UngrabRecorder() {
+    if (context_) {
+      XRecordDisableContext(control_, context_);
+      XSync(control_, False);
+      XRecordFreeContext(control_, context_);
+    }
+    if (data_) XCloseDisplay(data_);
+    if (control_) XCloseDisplay(control_);
+  }
+  UngrabRecorder(const UngrabRecorder&) = delete;
+  UngrabRecorder& operator=(const UngrabRecorder&) = delete;
+
+  bool ok() const { return started_; }
+  // The keycodes of the ungrabs so far.
+  std::vector<unsigned> Keycodes() {
+    XRecordProcessReplies(data_);
+    return keycodes_;
+  }
+
+ private:
+  static void Intercept(XPointer self, XRecordInterceptData* data) {
+    auto* recorder = reinterpret_cast<UngrabRecorder*>(self);
+    if (data->category == XRecordStartOfData) recorder->started_ = true;
+    if (data->category == XRecordFromClient && data->data_len > 0 && data->data[0] == X_UngrabKey)
+      recorder->keycodes_.push_back(data->data[1]);
+    XRecordFreeData(data);
+  }
+
+  Display* control_;
+  Display* data_;
+  XRecordContext context_ = 0;
+  bool started_ = false;
+  std::vector<unsigned> keycodes_;
 };
 
 struct Press {
@@ -352,6 +413,35 @@ class TestX11GlobalHotKeys : public QObject {
       QTRY_VERIFY_WITH_TIMEOUT(presses.contains(marker), kWaitMs);
       QCOMPARE(presses, QVector<std::uint32_t>{marker});
     }
+  }
+
+  // A keymap notice that moves nothing (the same layout again, as when
+  // another keyboard takes over at its first key) leaves every grab as it
+  // is: a press between giving a grab up and taking it again would be lost.
+  void grabKeptWhenTheKeyStays() {
+    REQUIRE_X11();
+    auto restore = qScopeGuard([] { SetKeymap({"-layout", "us"}); });
+    QVERIFY(SetKeymap({"-layout", "us"}));
+    X11GlobalHotKeys host;
+    hotkey::THotKeyManager manager(host);
+    QVERIFY(manager.RegisterHotKeyCode(0xC000 + 'Z') != 0);  // Ctrl+Alt+Z: moves on "de"
+    QVERIFY(manager.RegisterHotKeyCode(0x6077) != 0);         // Ctrl+Shift+F8: stays
+    Display* probe = XOpenDisplay(nullptr);
+    QVERIFY(probe);
+    const unsigned zOnUs = XKeysymToKeycode(probe, XK_z), f8 = XKeysymToKeycode(probe, XK_F8);
+    XCloseDisplay(probe);
+    UngrabRecorder ungrabs;
+    QVERIFY(ungrabs.ok());
+    const auto given = [&ungrabs](unsigned keycode) {
+      const std::vector<unsigned> keycodes = ungrabs.Keycodes();
+      return std::count(keycodes.begin(), keycodes.end(), keycode);
+    };
+    QVERIFY(SetKeymap({"-layout", "us"}));
+    // The change that does move a key comes after, and is seen by its ungrab.
+    QVERIFY(SetKeymap({"-layout", "de"}));
+    QTRY_VERIFY_WITH_TIMEOUT(given(zOnUs) > 0, kWaitMs);
+    QCOMPARE(given(f8), 0L);
+    QCOMPARE(given(zOnUs), 4L);  // each lock variant, once
   }
 };
 
