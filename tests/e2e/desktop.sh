@@ -50,6 +50,10 @@ check() {  # check DESCRIPTION COMMAND...
 
 e2e_finish() {
   echo "$E2E_PASSED passed, $E2E_FAILED failed"
+  # What the program said is the first thing wanted about a failure.
+  if [ "$E2E_FAILED" -ne 0 ] && [ -s "$E2E_DIR/program.log" ]; then
+    echo "--- the program's output (last 40 lines)"; tail -n 40 "$E2E_DIR/program.log"
+  fi
   [ "$E2E_FAILED" -eq 0 ]
 }
 
