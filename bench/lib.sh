@@ -116,10 +116,10 @@ start_source() {
   stop_source
   e2e_spawn source "$BUILD/tests/selection_source" "$1"
   SOURCE_PID=$LAST_PID
-  e2e_wait_for 10 sh -c "xdotool search --onlyvisible --pid $SOURCE_PID --name 'selection source'" ||
+  e2e_wait_for 10 sh -c "xdotool search --all --onlyvisible --pid $SOURCE_PID --name 'selection source'" ||
     fail "the selection source did not show"
   local window
-  window=$(xdotool search --onlyvisible --pid "$SOURCE_PID" --name 'selection source' | head -1)
+  window=$(xdotool search --all --onlyvisible --pid "$SOURCE_PID" --name 'selection source' | head -1)
   xdotool windowactivate --sync "$window" || fail "the selection source did not get the focus"
   [ "$(xdotool getactivewindow)" = "$window" ] || fail "the selection source does not have the focus"
 }

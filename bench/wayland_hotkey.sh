@@ -62,8 +62,8 @@ x11)
     [ -n "${SOURCE_PID:-}" ] && { kill "$SOURCE_PID"; wait "$SOURCE_PID" 2>/dev/null; forget_pid "$SOURCE_PID"; }
     e2e_spawn source "$BUILD/tests/selection_source" "$1"
     SOURCE_PID=$LAST_PID
-    e2e_wait_for 10 sh -c "xdotool search --onlyvisible --pid $SOURCE_PID --name 'selection source'" || fail "no source"
-    xdotool windowactivate --sync "$(xdotool search --onlyvisible --pid "$SOURCE_PID" --name 'selection source' | head -1)"
+    e2e_wait_for 10 sh -c "xdotool search --all --onlyvisible --pid $SOURCE_PID --name 'selection source'" || fail "no source"
+    xdotool windowactivate --sync "$(xdotool search --all --onlyvisible --pid "$SOURCE_PID" --name 'selection source' | head -1)"
   }
   press() { "$PY" "$BENCH_DIR/xbench.py" key Control_L+Shift_L+F12; }
   to_tray() {

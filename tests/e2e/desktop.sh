@@ -136,7 +136,7 @@ e2e_start_program() {
 }
 
 program_window() {  # the program's visible main window
-  xdotool search --onlyvisible --pid "$PROGRAM_PID" --name 'Quorvel Translator' 2>/dev/null | head -1 | grep .
+  xdotool search --all --onlyvisible --pid "$PROGRAM_PID" --name 'Quorvel Translator' 2>/dev/null | head -1 | grep .
 }
 
 # Waits until the server has seen a request for a line matching the pattern.
@@ -190,7 +190,7 @@ tray_icon_window() { tray_icon_windows | head -1; }
 # A message box of the program: a window of its own, named after the program.
 program_box() {
   local w
-  for w in $(xdotool search --onlyvisible --pid "$PROGRAM_PID" --name '^quorvel$' 2>/dev/null); do
+  for w in $(xdotool search --all --onlyvisible --pid "$PROGRAM_PID" --name '^quorvel$' 2>/dev/null); do
     managed "$w" && { echo "$w"; return 0; }
   done
   return 1

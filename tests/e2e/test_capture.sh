@@ -16,8 +16,8 @@ start_source() {
   e2e_spawn source "$QUORVEL_DIR/tests/selection_source" "$1"
   local pid=$LAST_PID
   SOURCE_PID=$pid
-  e2e_wait_for 30 sh -c "xdotool search --onlyvisible --pid $pid --name 'selection source'" || return 1
-  SOURCE_WINDOW=$(xdotool search --onlyvisible --pid "$pid" --name 'selection source' | head -1)
+  e2e_wait_for 30 sh -c "xdotool search --all --onlyvisible --pid $pid --name 'selection source'" || return 1
+  SOURCE_WINDOW=$(xdotool search --all --onlyvisible --pid "$pid" --name 'selection source' | head -1)
   xdotool windowactivate --sync "$SOURCE_WINDOW"
 }
 in_front() { window_mapped && ! window_minimized && active_is_program; }

@@ -12,7 +12,7 @@ HOTKEY_FILE_TEXT="$SHIPPED_HOTKEY" e2e_start_program
 status_kib() { awk -v k="$1:" '$1 == k { print $2 }' "/proc/$PROGRAM_PID/status"; }
 # The box is captioned with the program's name; the search also finds the main window.
 box_window() {
-  xdotool search --onlyvisible --pid "$PROGRAM_PID" --name '^quorvel$' 2>/dev/null | grep -vx "$PROGRAM_WINDOW" | head -1 | grep .
+  xdotool search --all --onlyvisible --pid "$PROGRAM_PID" --name '^quorvel$' 2>/dev/null | grep -vx "$PROGRAM_WINDOW" | head -1 | grep .
 }
 no_box() { ! box_window; }
 # A hotkey press starts the web engine: have it up, a page shown, before the

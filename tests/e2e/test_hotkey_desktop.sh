@@ -12,7 +12,7 @@ e2e_start_server
 
 # A console switch as hotkey: a box says so at start (its words are the
 # window tests' to check).
-description_box() { xdotool search --onlyvisible --pid "$PROGRAM_PID" --name '^Description$' | head -1 | grep .; }
+description_box() { xdotool search --all --onlyvisible --pid "$PROGRAM_PID" --name '^Description$' | head -1 | grep .; }
 HOTKEY_FILE_TEXT="CTRL+ALT+F12" e2e_launch_program
 check "CTRL+ALT+F12: a box at start" e2e_wait_for 20 description_box
 xdotool windowactivate --sync "$(description_box)" key Return
@@ -21,7 +21,7 @@ kill "$PROGRAM_PID"; wait "$PROGRAM_PID" 2>/dev/null
 
 HOTKEY_FILE_TEXT="$SHIPPED_HOTKEY" e2e_start_program
 # (xdotool's search may also list the main window here.)
-check "the shipped hotkey starts without a box" sh -c "sleep 1; [ -z \"\$(xdotool search --onlyvisible --pid $PROGRAM_PID --name '^Description\$' | grep -vx $PROGRAM_WINDOW)\" ]"
+check "the shipped hotkey starts without a box" sh -c "sleep 1; [ -z \"\$(xdotool search --all --onlyvisible --pid $PROGRAM_PID --name '^Description\$' | grep -vx $PROGRAM_WINDOW)\" ]"
 
 # keep_clipboard TEXT: another program holds TEXT as the clipboard.
 keep_clipboard() {
@@ -70,11 +70,11 @@ check "terminal: the clipboard is untouched" clipboard_is "kept-2"
 keep_clipboard "S3cret-Passw0rd!"
 e2e_spawn source "$QUORVEL_DIR/tests/selection_source" ""
 SOURCE_PID=$LAST_PID
-e2e_wait_for 30 sh -c "xdotool search --onlyvisible --pid $SOURCE_PID --name 'selection source'" || { echo "no source"; exit 1; }
-xdotool windowactivate --sync "$(xdotool search --onlyvisible --pid "$SOURCE_PID" --name 'selection source' | head -1)"
+e2e_wait_for 30 sh -c "xdotool search --all --onlyvisible --pid $SOURCE_PID --name 'selection source'" || { echo "no source"; exit 1; }
+xdotool windowactivate --sync "$(xdotool search --all --onlyvisible --pid "$SOURCE_PID" --name 'selection source' | head -1)"
 before=$(wc -l <"$SERVER_LOG")
 xdotool key "$SHIPPED_HOTKEY_KEYS"
-asked() { xdotool search --onlyvisible --pid "$PROGRAM_PID" --name '^quorvel$' | grep -q .; }
+asked() { xdotool search --all --onlyvisible --pid "$PROGRAM_PID" --name '^quorvel$' | grep -q .; }
 check "nothing selected: the empty-text question is asked" e2e_wait_for 30 asked
 check "nothing selected: the old clipboard is not looked up" [ "$(tail -n +$((before + 1)) "$SERVER_LOG" | grep -c 'search=')" -eq 0 ]
 check "the program still runs" kill -0 "$PROGRAM_PID"
@@ -87,8 +87,8 @@ start_source() {
   kill "$SOURCE_PID" 2>/dev/null
   e2e_spawn source "$QUORVEL_DIR/tests/selection_source" "$1"
   SOURCE_PID=$LAST_PID
-  e2e_wait_for 30 sh -c "xdotool search --onlyvisible --pid $SOURCE_PID --name 'selection source'" || return 1
-  xdotool windowactivate --sync "$(xdotool search --onlyvisible --pid "$SOURCE_PID" --name 'selection source' | head -1)"
+  e2e_wait_for 30 sh -c "xdotool search --all --onlyvisible --pid $SOURCE_PID --name 'selection source'" || return 1
+  xdotool windowactivate --sync "$(xdotool search --all --onlyvisible --pid "$SOURCE_PID" --name 'selection source' | head -1)"
 }
 # press_until_request WORD: the keymap's change reaches the program a moment
 # after setxkbmap returns, so the hotkey is pressed until the lookup comes.

@@ -69,8 +69,8 @@ hotkey_keys() {
   echo "$out"
 }
 e2e_spawn source "$QUORVEL_DIR/tests/selection_source" "Haus"
-e2e_wait_for 10 sh -c "xdotool search --onlyvisible --pid $LAST_PID --name 'selection source'"
-xdotool windowactivate --sync "$(xdotool search --onlyvisible --pid "$LAST_PID" --name 'selection source' | head -1)"
+e2e_wait_for 10 sh -c "xdotool search --all --onlyvisible --pid $LAST_PID --name 'selection source'"
+xdotool windowactivate --sync "$(xdotool search --all --onlyvisible --pid "$LAST_PID" --name 'selection source' | head -1)"
 xdotool key --clearmodifiers "$(hotkey_keys "$default_text")"
 check "the default hotkey ($default_text) looks up the selected word" \
   wait_for_request $'GET /?search=Haus HTTP/1.1\tdict.leo.org' 30

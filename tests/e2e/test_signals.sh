@@ -35,7 +35,7 @@ done
 
 # A box open at start, before the main loop runs: the signal still ends the program.
 HOTKEY_FILE_TEXT="Ctrl+Foo+F12" e2e_launch_program
-e2e_wait_for 30 sh -c "xdotool search --onlyvisible --pid $PROGRAM_PID --name '^Description$'"
+e2e_wait_for 30 sh -c "xdotool search --all --onlyvisible --pid $PROGRAM_PID --name '^Description$'"
 kill -TERM "$PROGRAM_PID"
 if e2e_wait_for 20 sh -c "! kill -0 $PROGRAM_PID 2>/dev/null"; then
   wait "$PROGRAM_PID"; code=$?

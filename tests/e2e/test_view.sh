@@ -30,7 +30,7 @@ lookup() {  # lookup WORD: typed into the text box, Enter
 }
 box_window() {  # a box of the program's, captioned with its name: not the main window, not the small tray icon
   local w WIDTH HEIGHT X Y SCREEN WINDOW
-  for w in $(xdotool search --onlyvisible --pid "$PROGRAM_PID" --name '^quorvel$' 2>/dev/null); do
+  for w in $(xdotool search --all --onlyvisible --pid "$PROGRAM_PID" --name '^quorvel$' 2>/dev/null); do
     [ "$w" = "$PROGRAM_WINDOW" ] && continue
     eval "$(xdotool getwindowgeometry --shell "$w" 2>/dev/null)" || continue
     [ "${WIDTH:-0}" -gt 100 ] && { echo "$w"; return 0; }
@@ -111,8 +111,8 @@ check "in the tray the page is let go" e2e_wait_for 20 no_renderer
 mark=$(wc -l <"$SERVER_LOG")
 e2e_spawn source "$QUORVEL_DIR/tests/selection_source" "Haus"
 SOURCE_PID=$LAST_PID
-e2e_wait_for 30 sh -c "xdotool search --onlyvisible --pid $SOURCE_PID --name 'selection source'"
-xdotool windowactivate --sync "$(xdotool search --onlyvisible --pid "$SOURCE_PID" --name 'selection source' | head -1)"
+e2e_wait_for 30 sh -c "xdotool search --all --onlyvisible --pid $SOURCE_PID --name 'selection source'"
+xdotool windowactivate --sync "$(xdotool search --all --onlyvisible --pid "$SOURCE_PID" --name 'selection source' | head -1)"
 xdotool key "$SHIPPED_HOTKEY_KEYS"
 check "a lookup from the tray" wait_for_request $'GET /?search=Haus HTTP/1.1'
 sleep 1

@@ -99,8 +99,9 @@ check "a box before the window is shown is in front" e2e_wait_for 20 box_active
 box_centred() { frame_centred "$(box_window)"; }
 not_held_by_hidden_window() {
   local main
-  main=$(xdotool search --pid "$PROGRAM_PID" --name 'Quorvel Translator' | head -1)
-  [ -n "$main" ] && ! xprop -id "$(box_window)" WM_TRANSIENT_FOR | grep -qi "$(printf '0x%x' "$main")"
+  main=$(xdotool search --all --pid "$PROGRAM_PID" --name 'Quorvel Translator' | head -1)
+  # A window never shown may have no X window yet: then nothing can hold the box.
+  [ -z "$main" ] || ! xprop -id "$(box_window)" WM_TRANSIENT_FOR | grep -qi "$(printf '0x%x' "$main")"
 }
 check "and centred on the screen" box_centred
 check "and not held by the hidden window" not_held_by_hidden_window
