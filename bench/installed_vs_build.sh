@@ -8,9 +8,9 @@ RUNS=${1:-5}
 BUILD=${BUILD_DIR:-$ROOT/build}
 
 [[ $RUNS =~ ^[1-9][0-9]*$ ]] || { echo "usage: bash bench/installed_vs_build.sh [RUNS]" >&2; exit 2; }
-[ -x "$BUILD/quorvel" ] || { echo "no $BUILD/quorvel: build first (bash scripts/build.sh)" >&2; exit 1; }
 
 source "$BENCH_DIR/lib.sh"
+bench_needs
 
 PREFIX="$E2E_DIR/prefix"
 cmake --install "$BUILD" --prefix "$PREFIX" >/dev/null || fail "install into $PREFIX failed"

@@ -3,6 +3,15 @@
 # defines the measuring steps.
 PY=/usr/bin/python3  # Debian's python: the one python3-xlib installs into
 
+# bench_needs FILE...: the build's program, its modules and these other files of
+# the build, or a word to build first.
+bench_needs() {
+  local f
+  for f in quorvel quorvel_program.so quorvel_webview.so "$@"; do
+    [ -e "$BUILD/$f" ] || { echo "no $BUILD/$f: build first (bash scripts/build.sh)" >&2; exit 1; }
+  done
+}
+
 "$ROOT/scripts/install-deps.sh" || exit 1
 if ! dpkg-query -W -f='${Status}' python3-xlib 2>/dev/null | grep -q "install ok installed"; then
   sudo=""; [ "$(id -u)" -eq 0 ] || sudo="sudo"

@@ -10,11 +10,9 @@ CAP_KIB=1024
 BIG=$((300 * 1024 * 1024))
 
 [[ $RUNS =~ ^[1-9][0-9]*$ ]] || { echo "usage: bash bench/selection_bounds.sh [RUNS]" >&2; exit 2; }
-for f in quorvel quorvel_webview.so tests/selection_owner; do
-  [ -x "$BUILD/$f" ] || { echo "no $BUILD/$f: build first (bash scripts/build.sh)" >&2; exit 1; }
-done
 
 source "$BENCH_DIR/lib.sh"
+bench_needs tests/selection_owner
 ROW_WIDTH=36
 
 e2e_start_display

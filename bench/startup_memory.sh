@@ -10,9 +10,9 @@ WORD1=house
 WORD2=garden
 
 [[ $RUNS =~ ^[1-9][0-9]*$ ]] || { echo "usage: bash bench/startup_memory.sh [RUNS]" >&2; exit 2; }
-[ -x "$BUILD/quorvel" ] || { echo "no $BUILD/quorvel: build first (bash scripts/build.sh)" >&2; exit 1; }
 
 source "$BENCH_DIR/lib.sh"
+bench_needs
 
 e2e_start_display
 bench_start_server

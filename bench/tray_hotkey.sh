@@ -13,11 +13,9 @@ SHOWN_WORDS=(river stone cloud field bread)
 TRAY_WORDS=(apple tiger lemon chair water)
 
 [[ $RUNS =~ ^[1-9][0-9]*$ ]] || { echo "usage: bash bench/tray_hotkey.sh [RUNS]" >&2; exit 2; }
-for f in quorvel quorvel_webview.so tests/selection_source; do
-  [ -x "$BUILD/$f" ] || { echo "no $BUILD/$f: build first (bash scripts/build.sh)" >&2; exit 1; }
-done
 
 source "$BENCH_DIR/lib.sh"
+bench_needs tests/selection_source
 ROW_WIDTH=32
 
 e2e_start_display

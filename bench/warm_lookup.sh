@@ -19,11 +19,9 @@ WARM_WORDS=(gentle hammer island jungle kettle)
 
 [[ $RUNS =~ ^[1-9][0-9]*$ ]] || { echo "usage: bash bench/warm_lookup.sh [RUNS]" >&2; exit 2; }
 [[ $RTT_MS =~ ^[0-9]+$ ]] || { echo "RTT_MS must be a whole number of milliseconds" >&2; exit 2; }
-for f in quorvel quorvel_webview.so tests/selection_source; do
-  [ -x "$BUILD/$f" ] || { echo "no $BUILD/$f: build first (bash scripts/build.sh)" >&2; exit 1; }
-done
 
 source "$BENCH_DIR/lib.sh"
+bench_needs tests/selection_source
 
 e2e_start_display
 E2E_SERVER_OPTIONS="--timed --rtt $(awk -v r="$RTT_MS" 'BEGIN { print r / 1000 }')" e2e_start_server
@@ -84,7 +82,7 @@ for run in $(seq 1 "$RUNS"); do
   first_ms=$LOOKUP_MS first_echo=$ECHO_MS
   wait_loaded "$REQUEST_TIME"; first_load=$(ms "$PRESS_TIME" "$LOADED_TIME")
   first_conns=$(($(connections) - before))
-  sleep 1
+  sleep 1  # a user's pause between lookups
   before=$(connections)
   typed_lookup "$later"
   later_ms=$LOOKUP_MS later_echo=$ECHO_MS
@@ -98,7 +96,7 @@ for run in $(seq 1 "$RUNS"); do
   hotkey "$cold" "$HOLD_MS"
   cold_ms=$HOTKEY_MS
   wait_loaded "$HOTKEY_REQUEST"; cold_load=$(ms "$HOTKEY_PRESS" "$LOADED_TIME")
-  sleep 1
+  sleep 1  # a user's pause between lookups
   start_source "$warm"
   hotkey "$warm" "$HOLD_MS"
   warm_ms=$HOTKEY_MS

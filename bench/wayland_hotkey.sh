@@ -13,9 +13,6 @@ WORDS=(river stone cloud field bread apple tiger lemon chair water)
 if [ "${1:-}" != --desktop ]; then
   RUNS=${1:-5}
   [[ $RUNS =~ ^[1-9][0-9]*$ ]] || { echo "usage: bash bench/wayland_hotkey.sh [RUNS]" >&2; exit 2; }
-  for f in quorvel quorvel_webview.so tests/selection_source tests/fake_input tests/sni_watcher; do
-    [ -x "$BUILD/$f" ] || { echo "no $BUILD/$f: build first (bash scripts/build.sh)" >&2; exit 1; }
-  done
   echo "Program: $BUILD/quorvel, $RUNS runs per desktop, hotkey CTRL+SHIFT+F12"
   echo "From the key press to the request line read by the local HTTPS server, a word"
   echo "typed and selected in a fresh focused source program each time; the window shown"
@@ -44,6 +41,7 @@ fi
 
 DESKTOP=$2 RUNS=$3
 source "$BENCH_DIR/lib.sh"
+bench_needs tests/selection_source tests/fake_input tests/sni_watcher
 QUORVEL_DIR=$BUILD
 export HOTKEY_FILE_TEXT="CTRL+SHIFT+F12"
 word_of() { local w=${WORDS[$(($1 % ${#WORDS[@]}))]}; [ "$1" -lt ${#WORDS[@]} ] && echo "$w" || echo "$w$1"; }
