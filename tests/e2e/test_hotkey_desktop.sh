@@ -20,8 +20,8 @@ check "after the box the window comes" e2e_wait_for 30 program_window
 kill "$PROGRAM_PID"; wait "$PROGRAM_PID" 2>/dev/null
 
 HOTKEY_FILE_TEXT="$SHIPPED_HOTKEY" e2e_start_program
-# (xdotool's search may also list the main window here.)
-check "the shipped hotkey starts without a box" sh -c "sleep 1; [ -z \"\$(xdotool search --all --onlyvisible --pid $PROGRAM_PID --name '^Description\$' | grep -vx $PROGRAM_WINDOW)\" ]"
+# A box at start comes before the window (as above): with the window shown, none came.
+check "the shipped hotkey starts without a box" [ -z "$(description_box)" ]
 
 # keep_clipboard TEXT: another program holds TEXT as the clipboard.
 keep_clipboard() {

@@ -105,7 +105,7 @@ check "and looks up again" wait_for_request $'GET /?search=Nacht HTTP/1.1\tdict.
 # --- A lookup from the tray does not fetch the page that was let go.
 lookup 'Baum'
 wait_for_request $'GET /?search=Baum HTTP/1.1'
-sleep 1
+sleep 1  # the page shown before it goes (the test page tells nothing of its load)
 xdotool windowminimize "$PROGRAM_WINDOW"
 check "in the tray the page is let go" e2e_wait_for 20 no_renderer
 mark=$(wc -l <"$SERVER_LOG")
@@ -115,7 +115,7 @@ e2e_wait_for 30 sh -c "xdotool search --all --onlyvisible --pid $SOURCE_PID --na
 xdotool windowactivate --sync "$(xdotool search --all --onlyvisible --pid "$SOURCE_PID" --name 'selection source' | head -1)"
 xdotool key "$SHIPPED_HOTKEY_KEYS"
 check "a lookup from the tray" wait_for_request $'GET /?search=Haus HTTP/1.1'
-sleep 1
+sleep 1  # a fetch of the old page that must not come
 check "without the old page fetched first" sh -c "! tail -n +$((mark + 1)) '$SERVER_LOG' | grep -q 'search=Baum'"
 kill "$SOURCE_PID"
 

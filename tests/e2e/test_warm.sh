@@ -28,8 +28,10 @@ xdotool key Return
 check "Enter looks the word up" wait_for_request $'GET /?search=Haus HTTP/1.1\tdict.leo.org'
 
 # The other service, chosen once the engine runs: readied for, not asked.
+windows_shown() { xdotool search --onlyvisible --pid "$PROGRAM_PID" | wc -l; }
+shown_before=$(windows_shown)
 xdotool mousemove --window "$PROGRAM_WINDOW" 180 90 click 1
-sleep 0.5
+e2e_wait_for 30 eval '[ "$(windows_shown)" -gt "$shown_before" ]'  # the list is open
 xdotool key Down Return
 sleep 2
 check "choosing the other service requests nothing" [ "$(requests | wc -l)" -eq 1 ]
