@@ -139,6 +139,12 @@ program_window() {  # the program's visible main window
   xdotool search --all --onlyvisible --pid "$PROGRAM_PID" --name 'Quorvel Translator' 2>/dev/null | head -1 | grep .
 }
 
+# page_loaded_after TEXT: the page of the latest request with TEXT has fired
+# its load event (a server started with --timed has its pages report it).
+page_loaded_after() {
+  awk -v t="$1" 'index($0, t) { seen = 1; loaded = 0 } seen && /GET \/__loaded/ { loaded = 1 } END { exit !loaded }' "$SERVER_LOG"
+}
+
 # Waits until the server has seen a request for a line matching the pattern.
 wait_for_request() {
   e2e_wait_for "${2:-20}" grep -qF -- "$1" "$SERVER_LOG"

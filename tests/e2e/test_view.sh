@@ -10,7 +10,8 @@ source "$E2E_SOURCE/desktop.sh"
 
 e2e_start_display
 e2e_start_tray
-e2e_start_server
+# --timed: the page reports its load event, so the tray can wait for the page.
+E2E_SERVER_OPTIONS=--timed e2e_start_server
 
 # Programs the desktop would start for an address: a stand-in that only notes each call.
 mkdir -p "$E2E_DIR/bin"
@@ -104,8 +105,7 @@ check "and looks up again" wait_for_request $'GET /?search=Nacht HTTP/1.1\tdict.
 
 # --- A lookup from the tray does not fetch the page that was let go.
 lookup 'Baum'
-wait_for_request $'GET /?search=Baum HTTP/1.1'
-sleep 1  # the page shown before it goes (the test page tells nothing of its load)
+e2e_wait_for 30 page_loaded_after $'GET /?search=Baum HTTP/1.1' || { echo "the page did not load"; exit 1; }
 xdotool windowminimize "$PROGRAM_WINDOW"
 check "in the tray the page is let go" e2e_wait_for 20 no_renderer
 mark=$(wc -l <"$SERVER_LOG")

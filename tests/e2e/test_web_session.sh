@@ -7,7 +7,8 @@ source "$E2E_SOURCE/desktop.sh"
 
 e2e_start_display
 e2e_start_tray
-E2E_SERVER_OPTIONS="--set-cookie consent=given$$" e2e_start_server
+# --timed: the page reports its load event, so the tray can wait for the page.
+E2E_SERVER_OPTIONS="--timed --set-cookie consent=given$$" e2e_start_server
 export E2E_CERT_FLAG
 E2E_CERT_FLAG=$(e2e_trust_server_flag)
 COOKIES="$E2E_DIR/cookies.log"
@@ -38,8 +39,7 @@ check "after a restart the request carries the cookie" grep -q $'^GET /?search=Z
 
 # A result page the server lets be cached for 10 minutes, shown again after the tray.
 lookup Drei
-e2e_wait_for 20 grep -q "GET /?search=Drei " "$SERVER_LOG"
-sleep 1  # the page is in and stored
+e2e_wait_for 30 page_loaded_after "GET /?search=Drei " || { echo "the page did not load"; exit 1; }
 xdotool windowminimize "$PROGRAM_WINDOW"
 e2e_wait_for 10 sh -c "! xwininfo -id $PROGRAM_WINDOW | grep -q IsViewable"
 e2e_wait_for 30 no_renderer  # the page let go in the tray
