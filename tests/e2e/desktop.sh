@@ -139,6 +139,11 @@ program_window() {  # the program's visible main window
   xdotool search --all --onlyvisible --pid "$PROGRAM_PID" --name 'Quorvel Translator' 2>/dev/null | head -1 | grep .
 }
 
+# program_exits_0: the program ends within 30 s, with exit status 0.
+program_exits_0() {
+  e2e_wait_for 30 sh -c "! kill -0 $PROGRAM_PID 2>/dev/null" && wait "$PROGRAM_PID"
+}
+
 # page_loaded_after TEXT: the page of the latest request with TEXT has fired
 # its load event (a server started with --timed has its pages report it).
 page_loaded_after() {

@@ -31,10 +31,5 @@ xdotool mousemove --window "$PROGRAM_WINDOW" 125 20 click 1
 check "Back returns to the result page" e2e_wait_for 20 sh -c "[ \$(grep -cF 'GET /?search=AT%26T%20B%C3%A4r ' '$SERVER_LOG') -ge 2 ]"
 
 xdotool windowactivate --sync "$PROGRAM_WINDOW" key alt+c
-if e2e_wait_for 30 sh -c "! kill -0 $PROGRAM_PID"; then
-  wait "$PROGRAM_PID"; code=$?
-  check "Alt+C ends the program with exit code 0" [ "$code" -eq 0 ]
-else
-  check "Alt+C ends the program" false
-fi
+check "Alt+C ends the program, with exit status 0" program_exits_0
 e2e_finish

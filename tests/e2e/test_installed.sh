@@ -79,12 +79,7 @@ edit_hotkey_box
 xdotool key --clearmodifiers ctrl+a
 xdotool type --delay 30 'Shift+F7'
 kill -TERM "$PROGRAM_PID"
-if e2e_wait_for 20 sh -c "! kill -0 $PROGRAM_PID 2>/dev/null"; then
-  wait "$PROGRAM_PID"; code=$?
-  check "SIGTERM ends the program with exit status 0" [ "$code" -eq 0 ]
-else
-  check "SIGTERM ends the program" false
-fi
+check "SIGTERM ends the program, with exit status 0" program_exits_0
 hex() { od -An -tx1 | tr -d ' \n'; }
 check "the user's hotkey.txt holds the new text with CR LF" \
   [ "$(hex <"$XDG_CONFIG_HOME/quorvel/hotkey.txt")" = "$(printf 'Shift+F7\r\n' | hex)" ]

@@ -21,12 +21,7 @@ for signal in TERM HUP INT; do
   xdotool windowminimize "$PROGRAM_WINDOW"
   e2e_wait_for 10 sh -c '[ "$(xwininfo -root -tree | grep -c "\"quorvel\": (\"quorvel\" \"quorvel\")")" -eq 1 ]'
   kill -"$signal" "$PROGRAM_PID"
-  if e2e_wait_for 20 sh -c "! kill -0 $PROGRAM_PID 2>/dev/null"; then
-    wait "$PROGRAM_PID"; code=$?
-    check "SIG$signal: exit status 0" [ "$code" -eq 0 ]
-  else
-    check "SIG$signal ends the program" false
-  fi
+  check "SIG$signal ends the program, with exit status 0" program_exits_0
   check "SIG$signal: hotkey.txt holds the edited text" \
     [ "$(tr -d '\r' <"$PROGRAM_DIR/hotkey.txt")" = "Alt+F$((${#signal} + 5))" ]
   check "SIG$signal: the tray icon is removed" e2e_wait_for 5 sh -c '[ "$(xwininfo -root -tree | grep -c "\"quorvel\": (\"quorvel\" \"quorvel\")")" -eq 0 ]'
@@ -37,11 +32,6 @@ done
 HOTKEY_FILE_TEXT="Ctrl+Foo+F12" e2e_launch_program
 e2e_wait_for 30 sh -c "xdotool search --all --onlyvisible --pid $PROGRAM_PID --name '^Description$'"
 kill -TERM "$PROGRAM_PID"
-if e2e_wait_for 20 sh -c "! kill -0 $PROGRAM_PID 2>/dev/null"; then
-  wait "$PROGRAM_PID"; code=$?
-  check "SIGTERM with the start-up box open: exit status 0" [ "$code" -eq 0 ]
-else
-  check "SIGTERM with the start-up box open ends the program" false
-fi
+check "SIGTERM with the start-up box open ends the program, with exit status 0" program_exits_0
 check "and the unedited hotkey.txt is left as it was" [ "$(tr -d '\r' <"$PROGRAM_DIR/hotkey.txt")" = "Ctrl+Foo+F12" ]
 e2e_finish

@@ -43,10 +43,6 @@ requests() { grep -cF -- "$1" "$SERVER_LOG"; }
 requested_twice() { [ "$(requests "$1")" -ge 2 ]; }
 never_requested() { ! grep -qF -- "$1" "$SERVER_LOG"; }
 nothing_launched() { [ ! -s "$LAUNCHED" ]; }
-ended_with_zero() {
-  e2e_wait_for 30 sh -c "! kill -0 $PROGRAM_PID" || return 1
-  wait "$PROGRAM_PID"
-}
 
 # --- As root without the sandbox flag: a box that says what to do, and the program goes on.
 if [ "$(id -u)" -eq 0 ]; then
@@ -58,7 +54,7 @@ if [ "$(id -u)" -eq 0 ]; then
   xdotool windowactivate --sync "$(box_window)" key Return
   check "after the box the window is usable" e2e_wait_for 30 no_box
   xdotool windowactivate --sync "$PROGRAM_WINDOW" key alt+c
-  check "and Close ends it with exit code 0" ended_with_zero
+  check "and Close ends it with exit code 0" program_exits_0
 else
   echo "SKIP: the root start needs root"
 fi
@@ -133,5 +129,5 @@ check "the alert page is in" wait_for_request 'GET /__ready?search=trap-alert'
 sleep 1  # the loop is running
 check "no dialog of the page shows" no_box
 xdotool windowactivate --sync "$PROGRAM_WINDOW" key alt+c
-check "Alt+C ends the program with exit code 0" ended_with_zero
+check "Alt+C ends the program with exit code 0" program_exits_0
 e2e_finish
