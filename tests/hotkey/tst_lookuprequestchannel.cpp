@@ -21,9 +21,20 @@ bool HandOver(const QString& path, int timeoutMs) {
   return hotkey::HandOverLookupRequest(QFile::encodeName(path).toStdString(), timeoutMs);
 }
 
-}  // namespace
+// A socket's place in a folder of the test's own.
+struct SocketPlace {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("quorvel-x");
+};
 
-namespace {
+// A program's listening side, counting the requests it takes.
+struct Listener {
+  LookupRequestChannel channel;
+  int requests = 0;
+  Listener() {
+    channel.onRequest = [this] { ++requests; };
+  }
+};
 
 // Hands a request over from another thread, as the second process would,
 // while this thread's event loop serves the listening side.
@@ -73,74 +84,62 @@ class TestLookupRequestChannel : public QObject {
   }
 
   void nobodyListening() {
-    QTemporaryDir dir;
+    SocketPlace place;
     QElapsedTimer timer;
     timer.start();
-    QVERIFY(!HandOver(dir.filePath("quorvel-x"), 5000));
+    QVERIFY(!HandOver(place.path, 5000));
     QVERIFY(timer.elapsed() < 4000);  // no socket: known at once, not at the deadline
   }
 
   void requestReachesTheListener() {
-    QTemporaryDir dir;
-    const QString path = dir.filePath("quorvel-x");
-    LookupRequestChannel channel;
-    int requests = 0;
-    channel.onRequest = [&] { ++requests; };
-    QVERIFY(channel.Listen(path));
-    QVERIFY(HandOverWhileServing(path));
-    QTRY_COMPARE_WITH_TIMEOUT(requests, 1, kWaitMs);
-    QVERIFY(HandOverWhileServing(path));
-    QTRY_COMPARE_WITH_TIMEOUT(requests, 2, kWaitMs);
+    SocketPlace place;
+    Listener program;
+    QVERIFY(program.channel.Listen(place.path));
+    QVERIFY(HandOverWhileServing(place.path));
+    QTRY_COMPARE_WITH_TIMEOUT(program.requests, 1, kWaitMs);
+    QVERIFY(HandOverWhileServing(place.path));
+    QTRY_COMPARE_WITH_TIMEOUT(program.requests, 2, kWaitMs);
   }
 
   void secondProgramDoesNotListen() {
-    QTemporaryDir dir;
-    const QString path = dir.filePath("quorvel-x");
-    LookupRequestChannel first, second;
-    int firstRequests = 0, secondRequests = 0;
-    first.onRequest = [&] { ++firstRequests; };
-    second.onRequest = [&] { ++secondRequests; };
-    QVERIFY(first.Listen(path));
-    QVERIFY(!second.Listen(path));
-    QVERIFY(!second.IsListening());
-    QVERIFY(HandOverWhileServing(path));
-    QTRY_COMPARE_WITH_TIMEOUT(firstRequests, 1, kWaitMs);
-    QCOMPARE(secondRequests, 0);
+    SocketPlace place;
+    Listener first, second;
+    QVERIFY(first.channel.Listen(place.path));
+    QVERIFY(!second.channel.Listen(place.path));
+    QVERIFY(!second.channel.IsListening());
+    QVERIFY(HandOverWhileServing(place.path));
+    QTRY_COMPARE_WITH_TIMEOUT(first.requests, 1, kWaitMs);
+    QCOMPARE(second.requests, 0);
   }
 
   void socketOfAnEndedProgramIsTakenOver() {
-    QTemporaryDir dir;
-    const QString path = dir.filePath("quorvel-x");
-    QVERIFY(LeaveDeadSocket(path));
-    QVERIFY(!HandOver(path, 2000));
-    LookupRequestChannel channel;
-    int requests = 0;
-    channel.onRequest = [&] { ++requests; };
-    QVERIFY(channel.Listen(path));
-    QVERIFY(HandOverWhileServing(path));
-    QTRY_COMPARE_WITH_TIMEOUT(requests, 1, kWaitMs);
+    SocketPlace place;
+    QVERIFY(LeaveDeadSocket(place.path));
+    QVERIFY(!HandOver(place.path, 2000));
+    Listener program;
+    QVERIFY(program.channel.Listen(place.path));
+    QVERIFY(HandOverWhileServing(place.path));
+    QTRY_COMPARE_WITH_TIMEOUT(program.requests, 1, kWaitMs);
   }
 
   void listenerThatNeverAnswersHasNotTakenIt() {
-    QTemporaryDir dir;
-    const QString path = dir.filePath("quorvel-x");
+    SocketPlace place;
     QLocalServer silent;
-    QVERIFY(silent.listen(path));
-    QVERIFY(!HandOverWhileServing(path, 1000));
+    QVERIFY(silent.listen(place.path));
+    QVERIFY(!HandOverWhileServing(place.path, 1000));
   }
 
   void listenerThatHangsUpHasNotTakenIt() {
-    QTemporaryDir dir;
-    const QString path = dir.filePath("quorvel-x");
+    SocketPlace place;
     QLocalServer closing;
-    QVERIFY(closing.listen(path));
+    QVERIFY(closing.listen(place.path));
     connect(&closing, &QLocalServer::newConnection, &closing, [&closing] {
       QLocalSocket* client = closing.nextPendingConnection();
       connect(client, &QLocalSocket::readyRead, client, [client] { client->abort(); });
     });
     QElapsedTimer timer;
     timer.start();
-    QVERIFY(!HandOverWhileServing(path, 20000));
+    QVERIFY(!HandOverWhileServing(place.path, 20000));
     QVERIFY(timer.elapsed() < 15000);  // known when it hangs up, not at the deadline
   }
 
@@ -149,18 +148,15 @@ class TestLookupRequestChannel : public QObject {
   }
 
   void otherTalkIsNoRequest() {
-    QTemporaryDir dir;
-    const QString path = dir.filePath("quorvel-x");
-    LookupRequestChannel channel;
-    int requests = 0;
-    channel.onRequest = [&] { ++requests; };
-    QVERIFY(channel.Listen(path));
+    SocketPlace place;
+    Listener program;
+    QVERIFY(program.channel.Listen(place.path));
     QLocalSocket other;
-    other.connectToServer(path);
+    other.connectToServer(place.path);
     QVERIFY(other.waitForConnected(2000));
     other.write("something else\n");
     QTRY_COMPARE_WITH_TIMEOUT(other.state(), QLocalSocket::UnconnectedState, kWaitMs);
-    QCOMPARE(requests, 0);
+    QCOMPARE(program.requests, 0);
   }
 };
 
