@@ -12,8 +12,8 @@
 #include "app/Centering.h"
 #include "app/EndOnSignal.h"
 #include "app/Unit1.h"
-#include "hotkey/LookupRequest.h"
-#include "hotkey/LookupRequestChannel.h"
+#include "request/LookupRequest.h"
+#include "request/LookupRequestChannel.h"
 #include "platform/DesktopFactory.h"
 #include "platform/LazyBrowserView.h"
 #include "platform/MessageBoxes.h"
@@ -51,7 +51,7 @@ hotkey::HotKeyFileLocation HotKeyLocation(const QString& executableDir) {
 // the request of a key binding.
 extern "C" __attribute__((visibility("default"))) int QuorvelProgramMain(int argc, char* argv[],
                                                                         bool lookupSelection) {
-  const QString channelPath = QFile::decodeName(hotkey::LookupRequestSocketPathHere().c_str());
+  const QString channelPath = QFile::decodeName(request::LookupRequestSocketPathHere().c_str());
   QApplication application(argc, argv);  // takes Qt's own options out of argv
   // Only closing the main window ends the program: a message box closed while
   // the window is in the tray must not.
@@ -75,7 +75,7 @@ extern "C" __attribute__((visibility("default"))) int QuorvelProgramMain(int arg
   platform.bringToFront = [&desktop](QWidget* window) { desktop->BringToFront(window); };
   // The service choice sees every argument but the binding's option.
   for (int i = 1; i < argc; ++i)
-    if (std::strcmp(argv[i], hotkey::kLookupSelectionOption) != 0) platform.arguments << QString::fromLocal8Bit(argv[i]);
+    if (std::strcmp(argv[i], request::kLookupSelectionOption) != 0) platform.arguments << QString::fromLocal8Bit(argv[i]);
   platform.executableDir = executableDir;
   platform.hotKeyLocation = HotKeyLocation(executableDir);
   platform.applicationTitle = QString::fromStdString(app::ApplicationTitle(argv[0]));
@@ -99,7 +99,7 @@ extern "C" __attribute__((visibility("default"))) int QuorvelProgramMain(int arg
       form.CoolTrayIcon1->ShowMainWindow();
       form.raise();
     });
-    hotkey::LookupRequestChannel channel;
+    request::LookupRequestChannel channel;
     // The first program to listen gets the requests; a second one runs without.
     channel.Listen(channelPath);
     channel.onRequest = [&form] { form.RunHandler([&form] { form.LookupSelection(); }); };

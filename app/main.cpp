@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "hotkey/LookupRequest.h"
+#include "request/LookupRequest.h"
 
 namespace {
 
@@ -36,8 +36,8 @@ int main(int argc, char* argv[]) {
   // this one is done at once.
   bool lookupSelection = false;
   for (int i = 1; i < argc; ++i)
-    if (std::strcmp(argv[i], hotkey::kLookupSelectionOption) == 0) lookupSelection = true;
-  if (lookupSelection && hotkey::HandOverLookupRequest(hotkey::LookupRequestSocketPathHere(), kHandOverMs)) return 0;
+    if (std::strcmp(argv[i], request::kLookupSelectionOption) == 0) lookupSelection = true;
+  if (lookupSelection && request::HandOverLookupRequest(request::LookupRequestSocketPathHere(), kHandOverMs)) return 0;
 
   const std::string module = ProgramModule();
   void* program = dlopen(module.c_str(), RTLD_LAZY | RTLD_LOCAL);

@@ -8,7 +8,7 @@
 
 class QLocalServer;
 
-namespace hotkey {
+namespace request {
 
 class LookupRequestChannel : public QObject {
   Q_OBJECT
@@ -32,4 +32,4 @@ class LookupRequestChannel : public QObject {
   QLocalServer* server_;
 };
 
-}  // namespace hotkey
+}  // namespace request

@@ -1,4 +1,4 @@
-#include "hotkey/LookupRequest.h"
+#include "request/LookupRequest.h"
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace hotkey {
+namespace request {
 
 namespace {
 
@@ -124,4 +124,4 @@ bool HandOverLookupRequest(const std::string& path, int timeoutMs) {
   return answer == kLookupTakenLine;
 }
 
-}  // namespace hotkey
+}  // namespace request

@@ -1,13 +1,13 @@
-#include "hotkey/LookupRequestChannel.h"
+#include "request/LookupRequestChannel.h"
 
-#include "hotkey/LookupRequest.h"
+#include "request/LookupRequest.h"
 
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
 #include <QTimer>
 
-namespace hotkey {
+namespace request {
 
 namespace {
 
@@ -58,4 +58,4 @@ void LookupRequestChannel::Accept() {
   }
 }
 
-}  // namespace hotkey
+}  // namespace request

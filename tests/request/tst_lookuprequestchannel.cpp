@@ -10,15 +10,15 @@
 
 #include <future>
 
-#include "hotkey/LookupRequest.h"
-#include "hotkey/LookupRequestChannel.h"
+#include "request/LookupRequest.h"
+#include "request/LookupRequestChannel.h"
 
-using hotkey::LookupRequestChannel;
+using request::LookupRequestChannel;
 
 namespace {
 
 bool HandOver(const QString& path, int timeoutMs) {
-  return hotkey::HandOverLookupRequest(QFile::encodeName(path).toStdString(), timeoutMs);
+  return request::HandOverLookupRequest(QFile::encodeName(path).toStdString(), timeoutMs);
 }
 
 // A socket's place in a folder of the test's own.
@@ -78,7 +78,7 @@ class TestLookupRequestChannel : public QObject {
     QFETCH(QString, runtimeDir);
     QFETCH(QString, display);
     QFETCH(QString, path);
-    QCOMPARE(QString::fromStdString(hotkey::LookupRequestSocketPath(runtimeDir.toStdString(), "/tmp", "1000",
+    QCOMPARE(QString::fromStdString(request::LookupRequestSocketPath(runtimeDir.toStdString(), "/tmp", "1000",
                                                                     display.toStdString())),
              path);
   }

@@ -5,7 +5,7 @@
 // it runs before the rest of the program is loaded, and mostly instead of it.
 #include <string>
 
-namespace hotkey {
+namespace request {
 
 // The option a key binding passes.
 inline constexpr char kLookupSelectionOption[] = "--lookup-selection";
@@ -24,4 +24,4 @@ std::string LookupRequestSocketPathHere();
 // program has taken it. Blocks for at most timeoutMs.
 bool HandOverLookupRequest(const std::string& path, int timeoutMs);
 
-}  // namespace hotkey
+}  // namespace request
