@@ -15,10 +15,9 @@
 #include "request/LookupRequest.h"
 #include "request/LookupRequestChannel.h"
 #include "platform/DesktopFactory.h"
-#include "platform/LazyBrowserView.h"
-#include "platform/MessageBoxes.h"
-#include "platform/QtTrayIcon.h"
-#include "tray/CoolTrayIcon.h"
+#include "platform/qt/LazyBrowserView.h"
+#include "platform/qt/QtMessageBoxes.h"
+#include "platform/qt/QtTrayIcon.h"
 
 namespace {
 
@@ -95,10 +94,7 @@ extern "C" __attribute__((visibility("default"))) int QuorvelProgramMain(int arg
 
   {
     TForm1 form(platform);
-    desktop->SetMainWindow(&form, [&form] {
-      form.CoolTrayIcon1->ShowMainWindow();
-      form.raise();
-    });
+    desktop->SetMainWindow(&form, [&form] { form.BringToFront(); });
     request::LookupRequestChannel channel;
     // The first program to listen gets the requests; a second one runs without.
     channel.Listen(channelPath);

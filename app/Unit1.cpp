@@ -178,6 +178,12 @@ void TForm1::CenterOnceFramed() {
 
 void TForm1::CenterOnScreen() { app::CenterOnScreen(this, app::FrameOf(this)); }
 
+void TForm1::BringToFront() {
+  CoolTrayIcon1->ShowMainWindow();
+  raise();
+  if (platform_.bringToFront) platform_.bringToFront(this);
+}
+
 // Closing the main window ends the program, whatever other windows (a box
 // shown while the window is in the tray) come and go.
 void TForm1::closeEvent(QCloseEvent* event) {

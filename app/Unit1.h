@@ -37,6 +37,9 @@ class TForm1 : public QWidget {
   void ShowAtStart();
   // Centres the window, frame included, on its screen.
   void CenterOnScreen();
+  // Out of the tray or minimized state, shown, raised and active, as far as
+  // the desktop lets a program put itself in front.
+  void BringToFront();
   // Runs a handler; a failure escaping it goes to the error box and the program goes on.
   void RunHandler(const std::function<void()>& handler);
   // Stores the hotkey text now, as the exit would (a session manager's request to save).

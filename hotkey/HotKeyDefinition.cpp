@@ -57,7 +57,7 @@ void TForm1::ReadHotKeyDefinition() {
     hotKeyDefinitionRead_ = true;
     return;
   }
-  FHotKey = hotkey::ParseHotKeyText(line.text, true);
+  FHotKey = hotkey::ParseHotKeyText(line.text);
   // UTF-8 where the bytes are UTF-8; otherwise one byte a character, so that
   // the bytes come back unchanged.
   const QByteArray bytes = QByteArray::fromStdString(line.text);

@@ -3,6 +3,7 @@
 #include <iterator>
 #include <map>
 
+#include "hotkey/HotKeyAtoms_p.h"
 #include "hotkey/HotKeyText.h"
 
 namespace hotkey {
@@ -53,33 +54,9 @@ void DeleteHotKeyAtom(std::uint16_t id) {
   if (it != Atoms().end() && --it->second.references == 0) Atoms().erase(it);
 }
 
-namespace {
-
-// The desktop layer's flags and the code's are spelled out one by one, so
-// that neither side has to share the other's numbers.
-std::uint32_t DesktopFlags(std::uint32_t flags) {
-  std::uint32_t desktop = 0;
-  if (flags & kModAlt) desktop |= platform::kModAlt;
-  if (flags & kModControl) desktop |= platform::kModControl;
-  if (flags & kModShift) desktop |= platform::kModShift;
-  if (flags & kModWin) desktop |= platform::kModWin;
-  return desktop;
-}
-
-std::uint32_t CodeFlags(std::uint32_t desktop) {
-  std::uint32_t flags = 0;
-  if (desktop & platform::kModAlt) flags |= kModAlt;
-  if (desktop & platform::kModControl) flags |= kModControl;
-  if (desktop & platform::kModShift) flags |= kModShift;
-  if (desktop & platform::kModWin) flags |= kModWin;
-  return flags;
-}
-
-}  // namespace
-
 THotKeyManager::THotKeyManager(platform::IGlobalHotKeys& host) : host_(host) {
   host_.onPressed = [this](std::uint16_t, std::uint32_t modifiers, std::uint32_t virtualKey) {
-    Pressed(CodeFlags(modifiers), virtualKey);
+    Pressed(modifiers, virtualKey);
   };
   host_.onRegistered = [this](std::uint16_t id, platform::HotKeyStatus status) { Answered(id, status); };
 }
@@ -104,7 +81,7 @@ std::uint16_t THotKeyManager::RegisterHotKeyCode(std::uint32_t code) {
   registrations_.push_back({code, id});
   platform::HotKeyRequest request;
   request.id = id;
-  request.modifiers = DesktopFlags(flags);
+  request.modifiers = flags;
   request.virtualKey = virtualKey;
   request.text = HotKeyTextOf(code);
   host_.Register(request);

@@ -128,7 +128,7 @@ struct ModifierWords {
 // follows the Alt name's spelling.
 const ModifierWords& LayoutWords() {
   static const ModifierWords words = [] {
-    ModifierWords w{KeyNameOf(16, true), KeyNameOf(17, true), KeyNameOf(18, true), "Win"};
+    ModifierWords w{KeyNameOf(16), KeyNameOf(17), KeyNameOf(18), "Win"};
     bool capitalsOnly = true;
     for (char c : w.alt) capitalsOnly = capitalsOnly && c >= 'A' && c <= 'Z';
     if (capitalsOnly) w.win = "WIN";
@@ -158,21 +158,21 @@ void SplitHotKeyCode(std::uint32_t code, std::uint32_t* flags, std::uint32_t* vi
   if (virtualKey) *virtualKey = code & 0xFF;
 }
 
-std::string KeyNameOf(std::uint32_t keyCode, bool /*localized*/) {
+std::string KeyNameOf(std::uint32_t keyCode) {
   if (keyCode < 8 || keyCode > 255) return std::string();
   const char* name = KeyNames()[keyCode];
   return name ? name : "";
 }
 
-std::uint32_t FindKeyByName(const std::string& name, bool localized) {
+std::uint32_t FindKeyByName(const std::string& name) {
   // Codes without a key have no name, so an empty name finds nothing.
   if (name.empty()) return 0;
   for (std::uint32_t code = 8; code <= 255; ++code)
-    if (EqualIgnoringCase(KeyNameOf(code, localized), name)) return code;
+    if (EqualIgnoringCase(KeyNameOf(code), name)) return code;
   return 0;
 }
 
-std::uint32_t ParseHotKeyText(const std::string& text, bool localized) {
+std::uint32_t ParseHotKeyText(const std::string& text) {
   const std::vector<std::string> items = SplitItems(text);
   if (items.empty()) return 0;
   const ModifierWords& layout = LayoutWords();
@@ -203,13 +203,13 @@ std::uint32_t ParseHotKeyText(const std::string& text, bool localized) {
     if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z'))
       keyCode = static_cast<unsigned char>(c);
     else
-      keyCode = FindKeyByName(std::string(1, c), localized);
+      keyCode = FindKeyByName(std::string(1, c));
   } else {
     // Here only the exact spelling counts as a modifier, so "ctrl" still names a key.
     for (const std::string& word : {std::string("Ctrl"), layout.ctrl, std::string("Alt"), layout.alt,
                                     std::string("Shift"), layout.shift, std::string("Win"), layout.win})
       if (key == word) return 0;
-    keyCode = FindKeyByName(key, localized);
+    keyCode = FindKeyByName(key);
   }
   if (keyCode == 0) return 0;
   return MakeHotKeyCode(flags, keyCode);
@@ -218,7 +218,7 @@ std::uint32_t ParseHotKeyText(const std::string& text, bool localized) {
 std::string HotKeyTextOf(std::uint32_t code) {
   std::uint32_t flags = 0, virtualKey = 0;
   SplitHotKeyCode(code, &flags, &virtualKey);
-  const std::string key = KeyNameOf(virtualKey, false);
+  const std::string key = KeyNameOf(virtualKey);
   if (key.empty()) return key;
   std::string text;
   if (flags & kModControl) text += "CTRL+";

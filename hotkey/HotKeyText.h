@@ -3,13 +3,15 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/HotKeyModifiers.h"
+
 namespace hotkey {
 
-// Modifier flags of a split hotkey code.
-constexpr std::uint32_t kModAlt = 1;
-constexpr std::uint32_t kModControl = 2;
-constexpr std::uint32_t kModShift = 4;
-constexpr std::uint32_t kModWin = 8;
+// Modifier flags of a split hotkey code: the desktop layer's own.
+using platform::kModAlt;
+using platform::kModControl;
+using platform::kModShift;
+using platform::kModWin;
 
 // Modifier bits of the hotkey code; the key code sits in bits 0-7.
 constexpr std::uint32_t kCodeShift = 0x2000;
@@ -21,14 +23,14 @@ std::uint32_t MakeHotKeyCode(std::uint32_t flags, std::uint32_t virtualKey);
 void SplitHotKeyCode(std::uint32_t code, std::uint32_t* flags, std::uint32_t* virtualKey);
 
 // Name of a key code (8..255) as an English (US) layout calls it; "" when
-// no key has that code. Both forms use the same table.
-std::string KeyNameOf(std::uint32_t keyCode, bool localized);
+// no key has that code.
+std::string KeyNameOf(std::uint32_t keyCode);
 
 // First key code from 8 to 255 whose name equals the name ignoring case; 0 if none.
-std::uint32_t FindKeyByName(const std::string& name, bool localized);
+std::uint32_t FindKeyByName(const std::string& name);
 
 // The hotkey code of a hotkey text; 0 when the text defines no hotkey.
-std::uint32_t ParseHotKeyText(const std::string& text, bool localized);
+std::uint32_t ParseHotKeyText(const std::string& text);
 
 // A hotkey code in words, modifiers first in capitals, as "CTRL+ALT+F12" or
 // "SHIFT+WIN+T"; "" for a code whose key has no name.

@@ -2,8 +2,22 @@
 
 #include <cstdio>
 
+#include "platform/BrowserFailureCodes.h"
+
 namespace lookup {
 namespace {
+
+using platform::kInvalidArgument;
+using platform::kUnspecifiedFailure;
+
+// The system's text for a result code, "" for a code it does not know.
+std::string SystemTextFor(std::uint32_t code) {
+  switch (code) {
+    case kUnspecifiedFailure: return "Unspecified error\r\n";
+    case kInvalidArgument: return "The parameter is incorrect.\r\n";
+    default: return {};
+  }
+}
 
 std::string TrimTail(std::string text) {
   while (!text.empty() && (static_cast<unsigned char>(text.back()) <= ' ' || text.back() == '.'))
@@ -12,14 +26,6 @@ std::string TrimTail(std::string text) {
 }
 
 }  // namespace
-
-std::string SystemTextFor(std::uint32_t code) {
-  switch (code) {
-    case kUnspecifiedFailure: return "Unspecified error\r\n";
-    case kInvalidArgument: return "The parameter is incorrect.\r\n";
-    default: return {};
-  }
-}
 
 std::string BrowserFailureMessage(const std::string& description, std::uint32_t code) {
   std::string message = TrimTail(description);

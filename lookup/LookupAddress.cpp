@@ -31,8 +31,8 @@ const char* const kSecondServiceRows[3] = {
 
 bool InRange(int value, int count) { return value >= 0 && value < count; }
 
-}  // namespace
-
+// The path-and-query template for a request, or nullptr when the table has
+// no row for it. Service 1 ignores the language pair.
 const char* LookupTemplate(int service, int languagePair, int direction) {
   if (!InRange(direction, 3)) return nullptr;
   if (service == 0)
@@ -41,6 +41,8 @@ const char* LookupTemplate(int service, int languagePair, int direction) {
   return nullptr;
 }
 
+// Every byte but the unreserved ones (A-Z a-z 0-9 - . _ ~) as %XX, so that
+// "&", "#", "+" or "%" in the text stay part of the looked-up word.
 std::string PercentEncode(const std::string& utf8Text) {
   static const char kHex[] = "0123456789ABCDEF";
   std::string out;
@@ -58,6 +60,8 @@ std::string PercentEncode(const std::string& utf8Text) {
   }
   return out;
 }
+
+}  // namespace
 
 std::string ServiceOrigin(int service) {
   if (service != 0 && service != 1) return {};

@@ -9,14 +9,6 @@ constexpr const char* kFirstServiceHost = "dict.leo.org";
 constexpr const char* kSecondServiceHost = "www.linguee.de";
 constexpr const char* kScheme = "https";
 
-// The path-and-query template for a request, or nullptr when the table has
-// no row for it. Service 1 ignores the language pair.
-const char* LookupTemplate(int service, int languagePair, int direction);
-
-// Every byte but the unreserved ones (A-Z a-z 0-9 - . _ ~) as %XX, so that
-// "&", "#", "+" or "%" in the text stay part of the looked-up word.
-std::string PercentEncode(const std::string& utf8Text);
-
 // Scheme and host of a service's lookups ("https://dict.leo.org"), or ""
 // for any service but 0 and 1.
 std::string ServiceOrigin(int service);

@@ -6,13 +6,11 @@
 #include <QtPlugin>
 #include <cstdint>
 
+#include "platform/BrowserFailureCodes.h"
+
 class QWidget;
 
 namespace platform {
-
-// The result codes the view reports, in the usual 32-bit form.
-constexpr std::uint32_t kUnspecifiedFailure = 0x80004005u;
-constexpr std::uint32_t kInvalidArgument = 0x80070057u;
 
 struct BrowserResult {
   bool ok = true;

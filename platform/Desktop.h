@@ -25,8 +25,8 @@ class IDesktop {
   // What it takes beyond show, raise and activate to put a shown window in
   // front with the focus; nothing where those suffice.
   virtual void BringToFront(QWidget* window) { (void)window; }
-  // The main window and how it is shown, for a layer that must bring it to
-  // the front to read the selection.
+  // The main window and how it is brought to the front with the focus, for
+  // a layer that must do so to read the selection.
   virtual void SetMainWindow(QWidget* window, std::function<void()> showWindow) {
     (void)window;
     (void)showWindow;

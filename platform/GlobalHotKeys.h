@@ -4,13 +4,9 @@
 #include <functional>
 #include <string>
 
-namespace platform {
+#include "platform/HotKeyModifiers.h"
 
-// Modifier flags of a combination.
-constexpr std::uint32_t kModAlt = 1;
-constexpr std::uint32_t kModControl = 2;
-constexpr std::uint32_t kModShift = 4;
-constexpr std::uint32_t kModWin = 8;
+namespace platform {
 
 // One combination asked for.
 struct HotKeyRequest {

@@ -1,7 +1,6 @@
 #pragma once
 // Modal message boxes.
 #include <QString>
-#include <functional>
 
 class QWidget;
 
@@ -18,17 +17,6 @@ class IMessageBoxes {
   // from it); while it is hidden the box stands alone, centred and in front.
   // Either way the box uses the owner's font.
   virtual void Show(QWidget* owner, const QString& text, const QString& caption, BoxIcon icon) = 0;
-};
-
-class QtMessageBoxes : public IMessageBoxes {
- public:
-  // placeAlone places a box that stands alone, once its size is known and
-  // before it is mapped; without it the toolkit places the box.
-  explicit QtMessageBoxes(std::function<void(QWidget*)> placeAlone = {});
-  void Show(QWidget* owner, const QString& text, const QString& caption, BoxIcon icon) override;
-
- private:
-  std::function<void(QWidget*)> placeAlone_;
 };
 
 }  // namespace platform

@@ -34,7 +34,7 @@ bool TCoolTrayIcon::eventFilter(QObject* watched, QEvent* event) {
   // Restored and used again: the next minimize may go into the tray. (Not on
   // any state change: the desktop echoes the states set on the way out.)
   if (watched == mainForm_ && event->type() == QEvent::WindowActivate) leftOutOfTray_ = false;
-  if (watched == mainForm_ && event->type() == QEvent::WindowStateChange && MinimizeToTray &&
+  if (watched == mainForm_ && event->type() == QEvent::WindowStateChange &&
       mainForm_->isMinimized()) {
     // Hiding inside the state change confuses some window managers: do it
     // once the change is through, if the window is still minimized then.

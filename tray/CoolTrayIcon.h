@@ -24,7 +24,6 @@ class TCoolTrayIcon : public QObject {
   // visible, and the active window.
   void ShowMainWindow();
 
-  bool MinimizeToTray = true;
   bool IconVisible() const { return iconVisible_; }
 
   std::function<void()> OnClick;

@@ -33,10 +33,8 @@ class WaylandDesktop : public IDesktop {
   // The selection that cannot be read from outside is read with the focus.
   void SetMainWindow(QWidget* window, std::function<void()> showWindow) override {
     QPointer<QWidget> guarded(window);
-    selection_.bringWindowToFront = [this, guarded, showWindow] {
-      if (!guarded) return;
-      showWindow();
-      BringToFront(guarded);
+    selection_.bringWindowToFront = [guarded, showWindow] {
+      if (guarded) showWindow();
     };
     selection_.windowActive = [guarded] { return guarded && guarded->isActiveWindow(); };
     selection_.focusedSelection = [] { return QGuiApplication::clipboard()->text(QClipboard::Selection); };

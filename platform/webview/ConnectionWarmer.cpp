@@ -7,7 +7,7 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
-namespace platform {
+namespace webview {
 namespace {
 
 // The engine closes a connection left unused for about ten seconds; a user
@@ -47,4 +47,4 @@ void ConnectionWarmer::Fetching(const QUrl& url) {
   since_.start();
 }
 
-}  // namespace platform
+}  // namespace webview

@@ -9,7 +9,7 @@
 class QUrl;
 class QWebEngineView;
 
-namespace platform {
+namespace webview {
 
 class ConnectionWarmer {
  public:
@@ -27,4 +27,4 @@ class ConnectionWarmer {
   QElapsedTimer since_;
 };
 
-}  // namespace platform
+}  // namespace webview

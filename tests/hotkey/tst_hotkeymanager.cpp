@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "hotkey/HotKeyAtoms_p.h"
 #include "hotkey/HotKeyManager.h"
 
 using hotkey::THotKeyManager;

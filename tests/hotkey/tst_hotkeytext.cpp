@@ -76,8 +76,7 @@ class TestHotKeyText : public QObject {
     QFETCH(QByteArray, text);
     QFETCH(uint, code);
     const std::string s = text.toStdString();
-    QCOMPARE(ParseHotKeyText(s, true), code);
-    QCOMPARE(ParseHotKeyText(s, false), code);  // both forms share the names
+    QCOMPARE(ParseHotKeyText(s), code);
   }
 
   void keyNames_data() {
@@ -97,7 +96,7 @@ class TestHotKeyText : public QObject {
   void keyNames() {
     QFETCH(uint, code);
     QFETCH(QString, name);
-    QCOMPARE(QString::fromStdString(KeyNameOf(code, true)), name);
+    QCOMPARE(QString::fromStdString(KeyNameOf(code)), name);
   }
 
   void findByName_data() {
@@ -115,16 +114,16 @@ class TestHotKeyText : public QObject {
   void findByName() {
     QFETCH(QString, name);
     QFETCH(uint, code);
-    QCOMPARE(FindKeyByName(name.toStdString(), true), code);
+    QCOMPARE(FindKeyByName(name.toStdString()), code);
   }
 
   // Every named code is found by its name at that code or at an earlier one of the same name.
   void everyNameFindsItsFirstKey() {
     for (uint code = 8; code <= 255; ++code) {
-      const std::string name = KeyNameOf(code, true);
+      const std::string name = KeyNameOf(code);
       if (name.empty()) continue;
-      const uint found = FindKeyByName(name, true);
-      QVERIFY2(found != 0 && found <= code && KeyNameOf(found, true) == name, name.c_str());
+      const uint found = FindKeyByName(name);
+      QVERIFY2(found != 0 && found <= code && KeyNameOf(found) == name, name.c_str());
     }
   }
 

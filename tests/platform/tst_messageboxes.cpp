@@ -8,7 +8,7 @@
 #include <QtTest>
 
 #include "app/AppText.h"
-#include "platform/MessageBoxes.h"
+#include "platform/qt/QtMessageBoxes.h"
 
 class TestMessageBoxes : public QObject {
   Q_OBJECT

@@ -11,6 +11,7 @@
 
 #include "platform/x11/X11Clipboard.h"
 #include "platform/x11/X11Keyboard.h"
+#include "X11TestClient.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -19,56 +20,9 @@
 using platform::X11Clipboard;
 using platform::X11Keyboard;
 
-#define REQUIRE_X11()                                      \
-  if (QGuiApplication::platformName() != "xcb")           \
-  QSKIP("needs an X11 display")
+using x11test::OtherClient;
 
 namespace {
-
-// Another program on the display, on a raw connection: it takes selections
-// without ever answering for them, clears them and holds keys.
-class OtherClient {
- public:
-  OtherClient() : display_(XOpenDisplay(nullptr)) {
-    if (display_) window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
-  }
-  ~OtherClient() {
-    if (display_) XCloseDisplay(display_);
-  }
-  OtherClient(const OtherClient&) = delete;
-  OtherClient& operator=(const OtherClient&) = delete;
-  bool ok() const { return display_ != nullptr; }
-
-  Window OwnerOf(const char* selection) { return XGetSelectionOwner(display_, AtomOf(selection)); }
-  void Own(const char* selection) { SetOwner(selection, window_); }
-  void Clear(const char* selection) { SetOwner(selection, None); }
-  void Key(KeySym key, bool down) {
-    XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, key), down ? True : False, CurrentTime);
-    XSync(display_, False);
-  }
-  // The symbols of one key code, and setting them.
-  QList<KeySym> SymsOf(KeyCode code) {
-    int perCode = 0;
-    KeySym* map = XGetKeyboardMapping(display_, code, 1, &perCode);
-    QList<KeySym> syms(map, map + perCode);
-    XFree(map);
-    return syms;
-  }
-  void SetSyms(KeyCode code, QList<KeySym> syms) {
-    XChangeKeyboardMapping(display_, code, static_cast<int>(syms.size()), syms.data(), 1);
-    XSync(display_, False);
-  }
-  KeyCode CodeOf(KeySym key) { return XKeysymToKeycode(display_, key); }
-
- private:
-  Atom AtomOf(const char* name) { return XInternAtom(display_, name, False); }
-  void SetOwner(const char* selection, Window owner) {
-    XSetSelectionOwner(display_, AtomOf(selection), owner, CurrentTime);
-    XSync(display_, False);
-  }
-  Display* display_;
-  Window window_ = 0;
-};
 
 // xclip holding a selection and answering for it until the test ends.
 class Xclip {

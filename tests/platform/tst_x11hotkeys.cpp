@@ -10,6 +10,7 @@
 #include "hotkey/HotKeyManager.h"
 #include "platform/x11/X11GlobalHotKeys.h"
 #include "platform/x11/X11Keymap.h"
+#include "X11TestClient.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
@@ -20,99 +21,12 @@
 using platform::HotKeyStatus;
 using platform::X11GlobalHotKeys;
 
-#define REQUIRE_X11()                                      \
-  if (QGuiApplication::platformName() != "xcb")           \
-  QSKIP("needs an X11 display")
+using x11test::OtherClient;
 
 namespace {
 
 constexpr unsigned VK_NO_KEY = 10;  // a virtual-key code without an X key
 constexpr std::uint32_t kCtrlShift = platform::kModControl | platform::kModShift;
-
-Display* g_trapped = nullptr;
-int g_errors = 0;
-
-int CountError(Display* display, XErrorEvent*) {
-  if (display == g_trapped) ++g_errors;
-  return 0;
-}
-
-// Another program on the same display: it competes for grabs and types.
-class OtherClient {
- public:
-  OtherClient() : display_(XOpenDisplay(nullptr)) {}
-  ~OtherClient() {
-    if (display_) XCloseDisplay(display_);
-  }
-  OtherClient(const OtherClient&) = delete;
-  OtherClient& operator=(const OtherClient&) = delete;
-  bool ok() const { return display_ != nullptr; }
-
-  bool Grab(KeySym key, unsigned mask) {
-    XSync(display_, False);
-    g_trapped = display_;
-    g_errors = 0;
-    const XErrorHandler previous = XSetErrorHandler(CountError);
-    XGrabKey(display_, XKeysymToKeycode(display_, key), mask, DefaultRootWindow(display_), False, GrabModeAsync,
-             GrabModeAsync);
-    XSync(display_, False);
-    XSetErrorHandler(previous);
-    g_trapped = nullptr;
-    return g_errors == 0;
-  }
-  void Ungrab(KeySym key, unsigned mask) {
-    XUngrabKey(display_, XKeysymToKeycode(display_, key), mask, DefaultRootWindow(display_));
-    XSync(display_, False);
-  }
-  // Presses the keys in order and releases them in reverse.
-  void Type(const std::vector<KeySym>& chord) {
-    for (KeySym key : chord) XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, key), True, CurrentTime);
-    for (auto it = chord.rbegin(); it != chord.rend(); ++it)
-      XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, *it), False, CurrentTime);
-    XSync(display_, False);
-  }
-  // Moves every key of one modifier to another (Alt from Mod1 to Mod3, as
-  // some keymaps have it); returns what to restore.
-  XModifierKeymap* MoveModifier(int from, int to) {
-    XModifierKeymap* saved = XGetModifierMapping(display_);
-    XModifierKeymap* moved = XGetModifierMapping(display_);
-    for (int k = 0; k < saved->max_keypermod; ++k) {
-      const KeyCode code = saved->modifiermap[from * saved->max_keypermod + k];
-      if (!code) continue;
-      moved = XDeleteModifiermapEntry(moved, code, from);
-      moved = XInsertModifiermapEntry(moved, code, to);
-    }
-    SetModifiers(moved);
-    XFreeModifiermap(moved);
-    return saved;
-  }
-  void SetModifiers(XModifierKeymap* map) {
-    // Refused as busy while a modifier key is down; none is for long here.
-    for (int tries = 0; tries < 100 && XSetModifierMapping(display_, map) == MappingBusy; ++tries) QTest::qWait(20);
-    XSync(display_, False);
-  }
-  unsigned ModifierState() {
-    Window root, child;
-    int x, y, wx, wy;
-    unsigned mask = 0;
-    XQueryPointer(display_, DefaultRootWindow(display_), &root, &child, &x, &y, &wx, &wy, &mask);
-    return mask & 0xFF;
-  }
-  // The modifier bit the server sets while Num Lock is on, as seen by turning it on.
-  unsigned NumLockMask() {
-    Type({XK_Num_Lock});
-    const unsigned mask = ModifierState();
-    Type({XK_Num_Lock});
-    return mask;
-  }
-  std::vector<unsigned> LockVariants(unsigned mask) {
-    const unsigned num = NumLockMask();
-    return {mask, mask | LockMask, mask | num, mask | num | LockMask};
-  }
-
- private:
-  Display* display_;
-};
 
 // Turns lock keys on for a test and off again whatever its outcome.
 class LocksOn {

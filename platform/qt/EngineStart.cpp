@@ -1,4 +1,4 @@
-#include "platform/EngineSandbox.h"
+#include "platform/qt/EngineStart.h"
 
 #include <QCoreApplication>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "platform/LazyBrowserView.h"
+#include "platform/qt/LazyBrowserView.h"
 
 #include <QTimer>
 #include <QWidget>

@@ -6,9 +6,9 @@
 #include <utility>
 
 #include "app/Unit1.h"
+#include "hotkey/HotKeyManager.h"
 #include "hotkey/SelectionCapture.h"
 #include "platform/BrowserView.h"
-#include "tray/CoolTrayIcon.h"
 
 void TForm1::HotKeyManager1HotKeyPressed(std::uint32_t HotKey, std::uint16_t Index) {
   (void)Index;
@@ -34,9 +34,7 @@ void TForm1::SelectionCaptured(const platform::CapturedText& captured) {
   if (!captured.failure.isEmpty()) throw std::runtime_error(captured.failure.toStdString());
   Editbox1->setText(captured.text);
   Button1Click();
-  CoolTrayIcon1->ShowMainWindow();
-  Form1->raise();
-  if (platform_.bringToFront) platform_.bringToFront(this);
+  BringToFront();
 }
 
 std::optional<QString> TForm1::OwnSelection() const {

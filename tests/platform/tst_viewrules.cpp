@@ -3,8 +3,8 @@
 #include <QWidget>
 #include <QtTest>
 
-#include "platform/EngineSandbox.h"
-#include "platform/LazyBrowserView.h"
+#include "platform/qt/EngineStart.h"
+#include "platform/qt/LazyBrowserView.h"
 #include "platform/webview/LinkPolicy.h"
 #include "platform/webview/RendererRecovery.h"
 

@@ -1,4 +1,4 @@
-#include "platform/QtTrayIcon.h"
+#include "platform/qt/QtTrayIcon.h"
 
 #include <QGuiApplication>
 #include <QSystemTrayIcon>

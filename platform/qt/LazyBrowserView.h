@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "platform/BrowserView.h"
-#include "platform/EngineSandbox.h"
+#include "platform/qt/EngineStart.h"
 
 namespace platform {
 

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "app/Controls.h"
+#include "app/Product.h"
 #include "app/Unit1.h"
 #include "fakes/FormRig.h"
 
@@ -121,7 +122,7 @@ class TestForm : public QObject {
     Rig rig;
     TForm1& form = *rig.form;
     QCOMPARE(form.size(), QSize(809, 544));
-    QVERIFY(form.windowTitle().startsWith("Quorvel Translator 1.04 "));
+    QVERIFY(form.windowTitle().startsWith(QString("Quorvel Translator %1 ").arg(product::kVersion)));
     QCOMPARE(form.Label1->pos(), QPoint(28, 44));
     QCOMPARE(form.Label1->text(), "T&ext to translate:");
     QCOMPARE(form.Label1->buddy(), form.Editbox1);
