@@ -20,6 +20,7 @@ if ! dpkg-query -W -f='${Status}' python3-xlib 2>/dev/null | grep -q "install ok
 fi
 
 E2E_SOURCE="$ROOT/tests/e2e"
+QUORVEL_DIR=$BUILD
 source "$E2E_SOURCE/desktop.sh"
 
 now() { echo "${EPOCHREALTIME/,/.}"; }  # no fork; some locales write a comma
@@ -97,10 +98,10 @@ request_time() {  # request_time TEXT AFTER: server time of the first matching r
 }
 has_request() { [ -n "$(request_time "$@")" ]; }
 
-# lookup WORD [DELAY_MS]: types it into the edit box (DELAY_MS between keys,
+# timed_lookup WORD [DELAY_MS]: types it into the edit box (DELAY_MS between keys,
 # 30 unless given) and presses Enter a key's time after the last letter; sets
 # PRESS_TIME, REQUEST_TIME, LOOKUP_MS.
-lookup() {
+timed_lookup() {
   local delay=${2:-30}
   xdotool key --window "$WINDOW" alt+e
   xdotool key --clearmodifiers ctrl+a
@@ -118,19 +119,11 @@ wait_loaded() {
   LOADED_TIME=$(request_time "GET /__loaded" "$1")
 }
 
-# start_source TEXT: the other program of the hotkey benchmarks, focused, with
-# TEXT selected; stop_source ends it.
-SOURCE_PID=""
-start_source() {
-  stop_source
-  e2e_spawn source "$BUILD/tests/selection_source" "$1"
-  SOURCE_PID=$LAST_PID
-  e2e_wait_for 10 sh -c "xdotool search --all --onlyvisible --pid $SOURCE_PID --name 'selection source'" ||
-    fail "the selection source did not show"
-  local window
-  window=$(xdotool search --all --onlyvisible --pid "$SOURCE_PID" --name 'selection source' | head -1)
-  xdotool windowactivate --sync "$window" || fail "the selection source did not get the focus"
-  [ "$(xdotool getactivewindow)" = "$window" ] || fail "the selection source does not have the focus"
+# bench_source TEXT: the other program of the hotkey benchmarks (the tests'
+# start_source), focused, with TEXT selected; stop_source ends it.
+bench_source() {
+  start_source "$1" || fail "the selection source did not show"
+  [ "$(xdotool getactivewindow)" = "$SOURCE_WINDOW" ] || fail "the selection source does not have the focus"
 }
 stop_source() {
   [ -n "$SOURCE_PID" ] || return 0

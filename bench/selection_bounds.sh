@@ -64,7 +64,7 @@ for case in "${CASES[@]}"; do
   for run in $(seq 1 "$RUNS"); do
     start_program
     # A hotkey press starts the web engine: have it up, with a page, in the idle figure.
-    lookup house
+    timed_lookup house
     wait_loaded "$REQUEST_TIME"
     sleep 2
     idle=$(status_kib "$MEASURED_PID" VmRSS)

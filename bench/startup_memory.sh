@@ -39,14 +39,14 @@ for run in $(seq 1 "$RUNS"); do
   sleep_until "$(plus "$MAP_TIME" 2)"
   read -r pss0 n0 o0 < <(tree_pss)
 
-  lookup "$WORD1"
+  timed_lookup "$WORD1"
   req1=$LOOKUP_MS; req1_time=$REQUEST_TIME
   wait_loaded "$req1_time"
   loaded=$LOADED_TIME
   sleep_until "$(plus "$loaded" 3)"
   read -r pss1 n1 o1 < <(tree_pss)
 
-  lookup "$WORD2"
+  timed_lookup "$WORD2"
   req2=$LOOKUP_MS
   stop_measured
 

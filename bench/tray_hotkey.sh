@@ -32,8 +32,6 @@ start_program() {
   [[ $title == *"Quorvel Translator"* ]] || fail "first window is '$title', not the main window"
 }
 
-in_tray() { ! window_mapped && ! window_in_client_list && [ "$(tray_icon_count)" -eq 1 ]; }
-back() { window_mapped && window_in_client_list && ! window_minimized && active_is_program; }
 
 # minimize: into the tray; sets TRAY_TIME, when the window was seen gone.
 minimize() {
@@ -63,7 +61,7 @@ for run in $(seq 1 "$RUNS"); do
   [ "$(tray_icon_count)" -eq 0 ] || fail "a tray icon before the first minimize"
 
   # 1. A first lookup, the page loaded, the window shown.
-  lookup "$WORD"
+  timed_lookup "$WORD"
   wait_loaded "$REQUEST_TIME"
   sleep_until "$(plus "$LOADED_TIME" 3)"
   read -r pss1 n1 o1 < <(tree_pss)
@@ -90,7 +88,7 @@ for run in $(seq 1 "$RUNS"); do
 
   # 4. The hotkey, the program shown behind the focused source ...
   window_mapped || fail "the window is not shown before the hotkey"
-  start_source "$shown_word"
+  bench_source "$shown_word"
   hotkey "$shown_word"
   hot1=$HOTKEY_MS
   e2e_wait_for 5 back || fail "the hotkey did not bring the window to the front"
@@ -98,7 +96,7 @@ for run in $(seq 1 "$RUNS"); do
   # ... and with the program in the tray, its page let go.
   minimize
   sleep_until "$(plus "$TRAY_TIME" 3)"
-  start_source "$tray_word"
+  bench_source "$tray_word"
   hotkey "$tray_word"
   hot2=$HOTKEY_MS
   e2e_wait_for 5 back || fail "the hotkey did not bring the window out of the tray"

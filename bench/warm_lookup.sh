@@ -92,12 +92,12 @@ for run in $(seq 1 "$RUNS"); do
 
   # 2. The hotkey: in a fresh program, then once more in the same one.
   start_program
-  start_source "$cold"
+  bench_source "$cold"
   hotkey "$cold" "$HOLD_MS"
   cold_ms=$HOTKEY_MS
   wait_loaded "$HOTKEY_REQUEST"; cold_load=$(ms "$HOTKEY_PRESS" "$LOADED_TIME")
   sleep 1  # a user's pause between lookups
-  start_source "$warm"
+  bench_source "$warm"
   hotkey "$warm" "$HOLD_MS"
   warm_ms=$HOTKEY_MS
   wait_loaded "$HOTKEY_REQUEST"; warm_load=$(ms "$HOTKEY_PRESS" "$LOADED_TIME")

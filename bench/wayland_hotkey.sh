@@ -42,7 +42,6 @@ fi
 DESKTOP=$2 RUNS=$3
 source "$BENCH_DIR/lib.sh"
 bench_needs tests/selection_source tests/fake_input tests/sni_watcher
-QUORVEL_DIR=$BUILD
 export HOTKEY_FILE_TEXT="CTRL+SHIFT+F12"
 word_of() { local w=${WORDS[$(($1 % ${#WORDS[@]}))]}; [ "$1" -lt ${#WORDS[@]} ] && echo "$w" || echo "$w$1"; }
 wait_request() {  # wait_request WORD AFTER: sets REQUEST_MS from AFTER

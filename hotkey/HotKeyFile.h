@@ -23,10 +23,6 @@ struct HotKeyFileLine {
 // on opening.
 HotKeyFileLine ReadHotKeyFile(const std::string& path);
 
-// Where a write to path lands: path itself, or the file its symbolic links
-// lead to (which may not exist yet).
-std::string ResolveLinks(const std::string& path);
-
 // Replaces the file (the target of a symbolic link) with text + CR LF through
 // a new file beside it renamed over it, keeping the old file's permissions.
 // Returns false, leaving any existing file as it was, when the new file

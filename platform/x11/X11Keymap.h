@@ -18,10 +18,7 @@ class X11Keymap {
   // The key that carries the symbol, earlier columns first as
   // XKeysymToKeycode does (an unshifted key wins); 0 when none does.
   unsigned KeycodeOf(unsigned long keysym) const;
-  // The modifier bits the modifier map gives Alt, Win (Super) and Num Lock;
-  // Alt and Win fall back to Mod1 and Mod4 when no key carries them.
-  unsigned AltMask() const { return altMask_; }
-  unsigned WinMask() const { return winMask_; }
+  // The modifier bit the modifier map gives Num Lock.
   unsigned NumLockMask() const { return numLockMask_; }
   // The X modifier bits of kMod* flags.
   unsigned MaskOf(std::uint32_t flags) const;

@@ -198,17 +198,44 @@ tray_icon_windows() {
 }
 tray_icon_count() { tray_icon_windows | grep -c .; }
 tray_icon_window() { tray_icon_windows | head -1; }
-# A message box of the program: a window of its own, named after the program.
+# program_box [CAPTION]: a message box of the program, a window of its own
+# that the window manager manages (not the tray icon), captioned with the
+# program's name unless CAPTION is given.
 program_box() {
   local w
-  for w in $(xdotool search --all --onlyvisible --pid "$PROGRAM_PID" --name '^quorvel$' 2>/dev/null); do
-    managed "$w" && { echo "$w"; return 0; }
+  for w in $(xdotool search --all --onlyvisible --pid "$PROGRAM_PID" --name "^${1:-quorvel}\$" 2>/dev/null); do
+    [ "$w" != "$PROGRAM_WINDOW" ] && managed "$w" && { echo "$w"; return 0; }
   done
   return 1
 }
+no_box() { ! program_box >/dev/null; }
 window_mapped() { xwininfo -id "$PROGRAM_WINDOW" | grep -q 'IsViewable'; }
 window_in_client_list() { xprop -root _NET_CLIENT_LIST | grep -qi "$(printf '0x%x' "$PROGRAM_WINDOW")"; }
 window_minimized() { xprop -id "$PROGRAM_WINDOW" _NET_WM_STATE | grep -q _NET_WM_STATE_HIDDEN; }
+# Where the main window is: in the tray (no window, no taskbar entry, one
+# icon), back in front, or minimized the ordinary way with a taskbar entry.
+in_tray() { ! window_mapped && ! window_in_client_list && [ "$(tray_icon_count)" -eq 1 ]; }
+back() { window_mapped && window_in_client_list && ! window_minimized && active_is_program; }
+minimized_in_taskbar() { window_minimized && window_in_client_list && ! window_mapped; }
+
+# type_lookup WORD: typed into the program's text box, then Enter.
+type_lookup() {
+  xdotool windowactivate --sync "$PROGRAM_WINDOW" key alt+e ctrl+a
+  xdotool type --delay 20 "$1"
+  xdotool key Return
+}
+
+# start_source TEXT: another program (a small Qt window), focused, with TEXT
+# selected; the one started before ends. Sets SOURCE_PID and SOURCE_WINDOW.
+SOURCE_PID=""
+start_source() {
+  [ -n "$SOURCE_PID" ] && kill "$SOURCE_PID" 2>/dev/null  # one at a time: no doubt where the focus is
+  e2e_spawn source "$QUORVEL_DIR/tests/selection_source" "$1"
+  SOURCE_PID=$LAST_PID
+  e2e_wait_for 30 sh -c "xdotool search --all --onlyvisible --pid $SOURCE_PID --name 'selection source'" || return 1
+  SOURCE_WINDOW=$(xdotool search --all --onlyvisible --pid "$SOURCE_PID" --name 'selection source' | head -1)
+  xdotool windowactivate --sync "$SOURCE_WINDOW"
+}
 
 cmdline_has() { tr '\0' ' ' <"/proc/$1/cmdline" 2>/dev/null | grep -q -- "$2"; }
 renderers() {  # the program's renderers: started as --type=renderer, or forked by its zygote

@@ -10,16 +10,6 @@ e2e_start_tray
 e2e_start_server
 HOTKEY_FILE_TEXT="$SHIPPED_HOTKEY" e2e_start_program
 
-# start_source TEXT: the other program, focused, with TEXT selected.
-start_source() {
-  [ -n "${SOURCE_PID:-}" ] && kill "$SOURCE_PID" 2>/dev/null  # one source at a time: no doubt where the focus is
-  e2e_spawn source "$QUORVEL_DIR/tests/selection_source" "$1"
-  local pid=$LAST_PID
-  SOURCE_PID=$pid
-  e2e_wait_for 30 sh -c "xdotool search --all --onlyvisible --pid $pid --name 'selection source'" || return 1
-  SOURCE_WINDOW=$(xdotool search --all --onlyvisible --pid "$pid" --name 'selection source' | head -1)
-  xdotool windowactivate --sync "$SOURCE_WINDOW"
-}
 in_front() { window_mapped && ! window_minimized && active_is_program; }
 edit_text() { xdotool windowactivate --sync "$PROGRAM_WINDOW" key alt+e; focused_edit_text; }
 

@@ -10,11 +10,6 @@ E2E_SERVER_OPTIONS=--timed e2e_start_server
 HOTKEY_FILE_TEXT="$SHIPPED_HOTKEY" e2e_start_program
 
 status_kib() { awk -v k="$1:" '$1 == k { print $2 }' "/proc/$PROGRAM_PID/status"; }
-# The box is captioned with the program's name; the search also finds the main window.
-box_window() {
-  xdotool search --all --onlyvisible --pid "$PROGRAM_PID" --name '^quorvel$' 2>/dev/null | grep -vx "$PROGRAM_WINDOW" | head -1 | grep .
-}
-no_box() { ! box_window; }
 # A hotkey press starts the web engine: have it up, a page shown, before the
 # peak is taken as the floor.
 xdotool key --window "$PROGRAM_WINDOW" alt+e
@@ -41,9 +36,9 @@ for args in "flood" "big 314572800" "silent" "storm"; do
   # shellcheck disable=SC2086  # the words are the owner's arguments
   owner $args
   xdotool key "$SHIPPED_HOTKEY_KEYS"
-  check "$args: the error box comes" e2e_wait_for 60 box_window
+  check "$args: the error box comes" e2e_wait_for 60 program_box
   check "$args: the program grew by less than 64 MiB" [ "$(status_kib VmHWM)" -lt $((floor + 65536)) ]
-  xdotool windowactivate --sync "$(box_window)" key Return
+  xdotool windowactivate --sync "$(program_box)" key Return
   check "$args: the box closes and the program goes on" e2e_wait_for 30 no_box
   check "$args: the program still runs" kill -0 "$PROGRAM_PID"
 done

@@ -12,16 +12,15 @@ e2e_start_server
 
 # A console switch as hotkey: a box says so at start (its words are the
 # window tests' to check).
-description_box() { xdotool search --all --onlyvisible --pid "$PROGRAM_PID" --name '^Description$' | head -1 | grep .; }
 HOTKEY_FILE_TEXT="CTRL+ALT+F12" e2e_launch_program
-check "CTRL+ALT+F12: a box at start" e2e_wait_for 20 description_box
-xdotool windowactivate --sync "$(description_box)" key Return
+check "CTRL+ALT+F12: a box at start" e2e_wait_for 20 program_box Description
+xdotool windowactivate --sync "$(program_box Description)" key Return
 check "after the box the window comes" e2e_wait_for 30 program_window
 kill "$PROGRAM_PID"; wait "$PROGRAM_PID" 2>/dev/null
 
 HOTKEY_FILE_TEXT="$SHIPPED_HOTKEY" e2e_start_program
 # A box at start comes before the window (as above): with the window shown, none came.
-check "the shipped hotkey starts without a box" [ -z "$(description_box)" ]
+check "the shipped hotkey starts without a box" [ -z "$(program_box Description)" ]
 
 # keep_clipboard TEXT: another program holds TEXT as the clipboard.
 keep_clipboard() {
@@ -74,8 +73,7 @@ e2e_wait_for 30 sh -c "xdotool search --all --onlyvisible --pid $SOURCE_PID --na
 xdotool windowactivate --sync "$(xdotool search --all --onlyvisible --pid "$SOURCE_PID" --name 'selection source' | head -1)"
 before=$(wc -l <"$SERVER_LOG")
 xdotool key "$SHIPPED_HOTKEY_KEYS"
-asked() { xdotool search --all --onlyvisible --pid "$PROGRAM_PID" --name '^quorvel$' | grep -q .; }
-check "nothing selected: the empty-text question is asked" e2e_wait_for 30 asked
+check "nothing selected: the empty-text question is asked" e2e_wait_for 30 program_box
 check "nothing selected: the old clipboard is not looked up" [ "$(tail -n +$((before + 1)) "$SERVER_LOG" | grep -c 'search=')" -eq 0 ]
 check "the program still runs" kill -0 "$PROGRAM_PID"
 kill "$PROGRAM_PID"; wait "$PROGRAM_PID" 2>/dev/null
@@ -83,13 +81,6 @@ kill "$PROGRAM_PID"; wait "$PROGRAM_PID" 2>/dev/null
 # A letter hotkey after the layout changes (Y and Z swap between us and de):
 # it fires on the key that carries Z now.
 HOTKEY_FILE_TEXT="CTRL+ALT+Z" e2e_start_program
-start_source() {
-  kill "$SOURCE_PID" 2>/dev/null
-  e2e_spawn source "$QUORVEL_DIR/tests/selection_source" "$1"
-  SOURCE_PID=$LAST_PID
-  e2e_wait_for 30 sh -c "xdotool search --all --onlyvisible --pid $SOURCE_PID --name 'selection source'" || return 1
-  xdotool windowactivate --sync "$(xdotool search --all --onlyvisible --pid "$SOURCE_PID" --name 'selection source' | head -1)"
-}
 # press_until_request WORD: the keymap's change reaches the program a moment
 # after setxkbmap returns, so the hotkey is pressed until the lookup comes.
 press_until_request() {

@@ -9,14 +9,6 @@ e2e_start_display
 e2e_start_server
 HOTKEY_FILE_TEXT="CTRL+SHIFT+F12" e2e_start_program
 
-start_source() {  # start_source TEXT: another program, focused, with TEXT selected
-  e2e_spawn source "$QUORVEL_DIR/tests/selection_source" "$1"
-  local pid=$LAST_PID
-  e2e_wait_for 30 sh -c "xdotool search --all --onlyvisible --pid $pid --name 'selection source'" || return 1
-  xdotool windowactivate --sync "$(xdotool search --all --onlyvisible --pid "$pid" --name 'selection source' | head -1)"
-  SOURCE_PID=$pid
-}
-
 start_source "Haus"
 "$PROGRAM_DIR/quorvel" --lookup-selection
 check "the command hands the request over and ends with status 0" [ $? -eq 0 ]

@@ -8,7 +8,6 @@ e2e_start_display
 e2e_start_server
 e2e_start_program
 xdotool windowminimize "$PROGRAM_WINDOW"
-minimized_in_taskbar() { window_minimized && window_in_client_list; }
 check "minimized without a tray host: still in the taskbar" e2e_wait_for 30 minimized_in_taskbar
 sleep 0.5
 check "and still in the taskbar a moment later" minimized_in_taskbar

@@ -11,8 +11,6 @@ e2e_start_server
 e2e_start_program
 check "no icon at start" [ "$(tray_icon_count)" -eq 0 ]
 
-in_tray() { ! window_mapped && ! window_in_client_list && [ "$(tray_icon_count)" -eq 1 ]; }
-back() { window_mapped && window_in_client_list && ! window_minimized && active_is_program; }
 
 xdotool windowminimize "$PROGRAM_WINDOW"
 check "minimized: window and taskbar entry gone, one icon shown" e2e_wait_for 30 in_tray
@@ -41,7 +39,6 @@ e2e_wait_for 30 in_tray
 # The tray host dies with the window in it: the window must stay reachable.
 kill "$TRAYER_PID"
 wait "$TRAYER_PID" 2>/dev/null
-minimized_in_taskbar() { window_minimized && window_in_client_list && ! window_mapped; }
 check "tray host gone: the window is a minimized window in the taskbar" e2e_wait_for 20 minimized_in_taskbar
 e2e_start_tray
 check "tray host restarted: the icon is back" e2e_wait_for 20 sh -c '[ "$(xwininfo -root -tree | grep -c "\"quorvel\": (\"quorvel\" \"quorvel\")")" -eq 1 ]'

@@ -23,22 +23,6 @@ for handler in xdg-open xdg-email gio kde-open5 kfmclient exo-open gnome-open; d
 done
 export PATH="$E2E_DIR/bin:$PATH"
 
-lookup() {  # lookup WORD: typed into the text box, Enter
-  xdotool windowactivate --sync "$PROGRAM_WINDOW" key alt+e
-  xdotool key ctrl+a
-  xdotool type --delay 20 "$1"
-  xdotool key Return
-}
-box_window() {  # a box of the program's, captioned with its name: not the main window, not the small tray icon
-  local w WIDTH HEIGHT X Y SCREEN WINDOW
-  for w in $(xdotool search --all --onlyvisible --pid "$PROGRAM_PID" --name '^quorvel$' 2>/dev/null); do
-    [ "$w" = "$PROGRAM_WINDOW" ] && continue
-    eval "$(xdotool getwindowgeometry --shell "$w" 2>/dev/null)" || continue
-    [ "${WIDTH:-0}" -gt 100 ] && { echo "$w"; return 0; }
-  done
-  return 1
-}
-no_box() { ! box_window >/dev/null; }
 requests() { grep -cF -- "$1" "$SERVER_LOG"; }
 requested_twice() { [ "$(requests "$1")" -ge 2 ]; }
 never_requested() { ! grep -qF -- "$1" "$SERVER_LOG"; }
@@ -47,11 +31,11 @@ nothing_launched() { [ ! -s "$LAUNCHED" ]; }
 # --- As root without the sandbox flag: a box that says what to do, and the program goes on.
 if [ "$(id -u)" -eq 0 ]; then
   E2E_SANDBOX_ON=1 e2e_start_program
-  lookup 'Wald'
-  check "root without the sandbox flag: the error box" e2e_wait_for 20 box_window
+  type_lookup 'Wald'
+  check "root without the sandbox flag: the error box" e2e_wait_for 20 program_box
   check "the program still runs" kill -0 "$PROGRAM_PID"
   check "nothing was fetched" never_requested 'search=Wald'
-  xdotool windowactivate --sync "$(box_window)" key Return
+  xdotool windowactivate --sync "$(program_box)" key Return
   check "after the box the window is usable" e2e_wait_for 30 no_box
   xdotool windowactivate --sync "$PROGRAM_WINDOW" key alt+c
   check "and Close ends it with exit code 0" program_exits_0
@@ -62,21 +46,21 @@ fi
 HOTKEY_FILE_TEXT="$SHIPPED_HOTKEY" e2e_start_program
 
 # --- Links for other programs, new windows and pop-ups.
-lookup 'trap-links'
+type_lookup 'trap-links'
 check "the page with the links is in" wait_for_request 'GET /__ready?search=trap-links'
 sleep 1  # the page's own tries at a pop-up and another program
 check "no box without a click" no_box
 check "nothing started without a click" nothing_launched
 xdotool mousemove --window "$PROGRAM_WINDOW" 100 300 click 1
-check "a click on a mailto: link asks first" e2e_wait_for 30 box_window
+check "a click on a mailto: link asks first" e2e_wait_for 30 program_box
 check "nothing started while the box is open" nothing_launched
-xdotool windowactivate --sync "$(box_window)" key Escape
+xdotool windowactivate --sync "$(program_box)" key Escape
 check "the box goes on Escape" e2e_wait_for 30 no_box
 sleep 0.5
 check "and nothing started after no" nothing_launched
 xdotool mousemove --window "$PROGRAM_WINDOW" 100 300 click 1
-e2e_wait_for 30 box_window
-xdotool windowactivate --sync "$(box_window)" key alt+o
+e2e_wait_for 30 program_box
+xdotool windowactivate --sync "$(program_box)" key alt+o
 check "after yes the desktop's handler gets the address" e2e_wait_for 30 grep -q 'mailto:someone@example.org' "$LAUNCHED"
 check "and only that one" [ "$(wc -l <"$LAUNCHED")" -eq 1 ]
 
@@ -96,11 +80,11 @@ check "killed again at once: no endless reloading" [ "$(requests 'GET /opened HT
 check "the program still runs" kill -0 "$PROGRAM_PID"
 xdotool windowactivate --sync "$PROGRAM_WINDOW" key alt+r
 check "Refresh on the error page loads the page that failed" e2e_wait_for 20 sh -c "[ \$(grep -cF 'GET /opened HTTP' '$SERVER_LOG') -ge 3 ]"
-lookup 'Nacht'
+type_lookup 'Nacht'
 check "and looks up again" wait_for_request $'GET /?search=Nacht HTTP/1.1\tdict.leo.org'
 
 # --- A lookup from the tray does not fetch the page that was let go.
-lookup 'Baum'
+type_lookup 'Baum'
 e2e_wait_for 30 page_loaded_after $'GET /?search=Baum HTTP/1.1' || { echo "the page did not load"; exit 1; }
 xdotool windowminimize "$PROGRAM_WINDOW"
 check "in the tray the page is let go" e2e_wait_for 20 no_renderer
@@ -116,15 +100,15 @@ check "without the old page fetched first" sh -c "! tail -n +$((mark + 1)) '$SER
 kill "$SOURCE_PID"
 
 # --- A page that asks to be kept: a new lookup leaves it all the same.
-lookup 'trap-leave'
+type_lookup 'trap-leave'
 check "the page that asks to be kept is in" wait_for_request 'GET /__ready?search=trap-leave'
 xdotool mousemove --window "$PROGRAM_WINDOW" 400 400 click 1  # the engine asks only after the user touched the page
-lookup 'Wiese'
+type_lookup 'Wiese'
 check "a lookup leaves it without a question" wait_for_request $'GET /?search=Wiese HTTP/1.1'
 check "  (no box)" no_box
 
 # --- A page that loops alert(): Close still ends the program.
-lookup 'trap-alert'
+type_lookup 'trap-alert'
 check "the alert page is in" wait_for_request 'GET /__ready?search=trap-alert'
 sleep 1  # the loop is running
 check "no dialog of the page shows" no_box

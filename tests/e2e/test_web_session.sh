@@ -14,10 +14,8 @@ E2E_CERT_FLAG=$(e2e_trust_server_flag)
 COOKIES="$E2E_DIR/cookies.log"
 export HOTKEY_FILE_TEXT="$SHIPPED_HOTKEY"  # no box at the second start
 
-lookup() {  # lookup WORD: typed into the text box, Enter; waits for the request
-  xdotool windowactivate --sync "$PROGRAM_WINDOW" key alt+e ctrl+a
-  xdotool type --delay 20 "$1"
-  xdotool key Return
+lookup() {  # lookup WORD: typed, and the request waited for
+  type_lookup "$1"
   wait_for_request "GET /?search=$1 " 30
 }
 close_program() {

@@ -43,7 +43,7 @@ check "never moves in its first second" never_moves_once_viewable
 # focus back to the box; the keypad's Enter closes it. For the About box and
 # for an error box (Back with no earlier page).
 BOX_CAPTION=Description
-box_window() { xdotool search --all --onlyvisible --pid "$PROGRAM_PID" --name "^$BOX_CAPTION\$" 2>/dev/null | head -1 | grep .; }
+box_window() { program_box "$BOX_CAPTION"; }
 box_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$(box_window)" ]; }
 box_gone() { ! box_window; }
 transient_for_program() {
