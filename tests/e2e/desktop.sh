@@ -204,7 +204,7 @@ tray_icon_window() { tray_icon_windows | head -1; }
 program_box() {
   local w
   for w in $(xdotool search --all --onlyvisible --pid "$PROGRAM_PID" --name "^${1:-quorvel}\$" 2>/dev/null); do
-    [ "$w" != "$PROGRAM_WINDOW" ] && managed "$w" && { echo "$w"; return 0; }
+    [ "$w" != "${PROGRAM_WINDOW:-}" ] && managed "$w" && { echo "$w"; return 0; }
   done
   return 1
 }
