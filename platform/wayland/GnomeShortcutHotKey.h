@@ -1,0 +1,29 @@
+#pragma once
+// The hotkey as GNOME's own custom shortcut: where GNOME binds no shortcut
+// for a program (no GlobalShortcuts portal), its settings run a command on a
+// key, so the combination is set there to start this program's executable
+// with --lookup-selection, which hands the lookup to the running program.
+#include <string>
+
+#include "platform/GlobalHotKeys.h"
+
+namespace platform {
+
+class GnomeShortcutHotKey {
+ public:
+  // Whether XDG_CURRENT_DESKTOP's value names GNOME ("GNOME", "ubuntu:GNOME").
+  static bool IsGnome(const std::string& currentDesktop);
+
+  explicit GnomeShortcutHotKey(std::string executable) : executable_(std::move(executable)) {}
+
+  // Sets the shortcut for the request and answers as a registration would:
+  // kSetUpInDesktop the first time, kActive when the program's shortcut was
+  // there already (now with the request's combination), kTaken where GNOME
+  // uses the combination, kUnsupported without GNOME's settings.
+  HotKeyStatus operator()(const HotKeyRequest& request) const;
+
+ private:
+  std::string executable_;
+};
+
+}  // namespace platform
