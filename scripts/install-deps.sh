@@ -21,7 +21,7 @@ packages=(
   # through Mutter's remote desktop API, and the AppIndicator tray
   mutter gnome-shell gnome-settings-daemon gir1.2-gtk-3.0 python3-dbus gnome-shell-extension-appindicator
   # the tests' own key presses on KWin, through its fake-input protocol
-  libwayland-dev libwayland-bin plasma-wayland-protocols
+  libwayland-bin plasma-wayland-protocols
   # the package and its checks: dependencies from the binaries, the validators
   dpkg-dev desktop-file-utils appstream lintian
   # a busy machine beside the suite (tests/under_load.sh)

@@ -8,7 +8,9 @@
                                  keyboard are lost); takes key lists on SOCKET
   gnome_keys.py send SOCKET KEY...
 
-KEY: a Linux (evdev) key code with + (press) or - (release), e.g. 29+ 29-.
+KEY: a Linux (evdev) key code with + (press) or - (release), e.g. 29+ 29-;
+"stamp": send prints the time (seconds since the epoch) at which Mutter had
+taken the key before it.
 """
 import os
 import socket
@@ -38,8 +40,13 @@ def serve(path):
         connection, _ = server.accept()
         with connection, connection.makefile("rw") as stream:
             try:
+                taken = time.time()
                 for key in stream.readline().split():
+                    if key == "stamp":
+                        stream.write(f"{taken:.6f}\n")
+                        continue
                     session.NotifyKeyboardKeycode(dbus.UInt32(int(key[:-1])), dbus.Boolean(key.endswith("+")))
+                    taken = time.time()
                     # Clients read a press and its release apart, as typed.
                     time.sleep(0.02)
                 stream.write("done\n")
@@ -54,6 +61,9 @@ def send(path, keys):
         stream.write(" ".join(keys) + "\n")
         stream.flush()
         answer = stream.readline().strip()
+        while answer and answer[0].isdigit():
+            print(answer)
+            answer = stream.readline().strip()
     if answer != "done":
         sys.exit(answer or "no answer")
 

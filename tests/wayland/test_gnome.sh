@@ -95,8 +95,12 @@ check "a second click shows it, with the focus" e2e_wait_for 30 focused_is "$PRO
 wl_spawn source python3 "$WL_SOURCE/gtk_source.py"
 SOURCE_PID=$LAST_PID
 e2e_wait_for 30 focused_is "$SOURCE_PID"
-gnome_keys $WORD_HAUS $SELECT_TO_START
-e2e_wait_for 30 grep -qx "selected Haus" "$E2E_DIR/source.log"
+# Typed again over all of it (Ctrl+A) while the word is not selected: a key
+# at the moment the entry takes the focus can be lost.
+for attempt in 1 2 3; do
+  gnome_keys $CTRL+ $(tap 30) $CTRL- $WORD_HAUS $SELECT_TO_START
+  e2e_wait_for 10 grep -qx "selected Haus" "$E2E_DIR/source.log" && break
+done
 gnome_trace_clear
 gnome_keys $HOTKEY
 check "the hotkey looks the selected word up" wait_for_request $'GET /?search=Haus HTTP/1.1\tdict.leo.org'
