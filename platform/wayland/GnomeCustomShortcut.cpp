@@ -110,6 +110,15 @@ std::string GnomeCustomShortcut::CommandOf(const std::string& executable, const 
   return command;
 }
 
+bool GnomeCustomShortcut::Listed() {
+  const Schema listSchema = Lookup(kListSchema);
+  if (!listSchema) return false;
+  const Settings list = Open(listSchema);
+  for (const std::string& path : Strings(list.get(), kListKey))
+    if (path == kEntryPath) return true;
+  return false;
+}
+
 bool GnomeCustomShortcut::Available() { return Lookup(kListSchema) && Lookup(kEntrySchema); }
 
 GnomeCustomShortcut::Outcome GnomeCustomShortcut::Set(const std::string& accelerator, const std::string& command,

@@ -25,6 +25,9 @@ class GnomeCustomShortcut {
   // Whether the settings GNOME keeps its shortcuts in are installed.
   static bool Available();
 
+  // Whether the program's entry is in GNOME's list of custom shortcuts.
+  static bool Listed();
+
   // The command line that runs the executable with the option, as GNOME
   // splits it (shell quoting where the path needs it).
   static std::string CommandOf(const std::string& executable, const std::string& option);

@@ -14,16 +14,24 @@ class GnomeShortcutHotKey {
   // Whether XDG_CURRENT_DESKTOP's value names GNOME ("GNOME", "ubuntu:GNOME").
   static bool IsGnome(const std::string& currentDesktop);
 
-  explicit GnomeShortcutHotKey(std::string executable) : executable_(std::move(executable)) {}
+  // memoryFile: where the combination last set up is remembered, so that a
+  // shortcut the user has removed in GNOME's settings stays removed until
+  // hotkey.txt names another combination.
+  GnomeShortcutHotKey(std::string executable, std::string memoryFile)
+      : executable_(std::move(executable)), memoryFile_(std::move(memoryFile)) {}
 
   // Sets the shortcut for the request and answers as a registration would:
   // kSetUpInDesktop the first time, kActive when the program's shortcut was
-  // there already (now with the request's combination), kTaken where GNOME
-  // uses the combination, kUnsupported without GNOME's settings.
+  // there already (now with the request's combination) or the user removed
+  // it, kTaken where GNOME uses the combination, kUnsupported without
+  // GNOME's settings.
   HotKeyStatus operator()(const HotKeyRequest& request) const;
 
  private:
+  void Remember(const std::string& accelerator) const;
+
   std::string executable_;
+  std::string memoryFile_;
 };
 
 }  // namespace platform

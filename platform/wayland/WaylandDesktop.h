@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QStandardPaths>
 #include <QWidget>
 
 #include "platform/Desktop.h"
@@ -22,7 +23,11 @@ class WaylandDesktop : public IDesktop {
   WaylandDesktop() {
     // GNOME binds no shortcut for a program but runs the custom ones of its settings.
     if (GnomeShortcutHotKey::IsGnome(qgetenv("XDG_CURRENT_DESKTOP").toStdString()))
-      hotkeys_.desktopShortcut = GnomeShortcutHotKey(QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString());
+      hotkeys_.desktopShortcut = GnomeShortcutHotKey(
+          QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString(),
+          QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                            QStringLiteral("/quorvel/gnome-shortcut"))
+              .toStdString());
     selection_.pasteFromOutside = DataControlProbe::Offered();
   }
 

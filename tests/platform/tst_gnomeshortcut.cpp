@@ -43,6 +43,7 @@ class TestGnomeShortcut : public QObject {
  private slots:
   void init() {
     if (!GnomeCustomShortcut::Available()) QSKIP("GNOME's schemas are not installed");
+    folder_.reset(new QTemporaryDir);
     // A fresh store with one shortcut of the user's own.
     GSettings* settings = g_settings_new(GnomeCustomShortcut::kListSchema);
     g_settings_reset(settings, "custom-keybindings");
@@ -122,7 +123,7 @@ class TestGnomeShortcut : public QObject {
   }
 
   void madeOnceThenFollowsTheFile() {
-    GnomeShortcutHotKey shortcut("/opt/quorvel/bin/quorvel");
+    GnomeShortcutHotKey shortcut("/opt/quorvel/bin/quorvel", Memory());
     QCOMPARE(shortcut({0xC000, kModControl | kModShift, 123, "CTRL+SHIFT+F12"}), HotKeyStatus::kSetUpInDesktop);
     QCOMPARE(List(), QStringList({kCustomPath, GnomeCustomShortcut::kEntryPath}));
     QCOMPARE(Entry(GnomeCustomShortcut::kEntryPath, "binding"), QString("<Control><Shift>F12"));
@@ -137,8 +138,24 @@ class TestGnomeShortcut : public QObject {
     QCOMPARE(Entry(kCustomPath, "command"), QString("xterm"));
   }
 
+  void removedByTheUserStaysRemovedUntilAnotherCombination() {
+    GnomeShortcutHotKey shortcut("/usr/bin/quorvel", Memory());
+    QCOMPARE(shortcut({0xC000, kModControl | kModShift, 123, "CTRL+SHIFT+F12"}), HotKeyStatus::kSetUpInDesktop);
+    // Removed in Settings: out of the list, its keys reset.
+    GSettings* settings = g_settings_new(GnomeCustomShortcut::kListSchema);
+    const gchar* userList[] = {kCustomPath, nullptr};
+    g_settings_set_strv(settings, "custom-keybindings", userList);
+    g_object_unref(settings);
+    QCOMPARE(shortcut({0xC000, kModControl | kModShift, 123, "CTRL+SHIFT+F12"}), HotKeyStatus::kActive);
+    QCOMPARE(List(), QStringList({kCustomPath}));
+    // Another combination in hotkey.txt: set up again, and said so.
+    QCOMPARE(shortcut({0xC000, kModControl | kModShift, 122, "CTRL+SHIFT+F11"}), HotKeyStatus::kSetUpInDesktop);
+    QCOMPARE(List(), QStringList({kCustomPath, GnomeCustomShortcut::kEntryPath}));
+    QCOMPARE(Entry(GnomeCustomShortcut::kEntryPath, "binding"), QString("<Control><Shift>F11"));
+  }
+
   void aPathWithSpacesIsQuoted() {
-    GnomeShortcutHotKey shortcut("/home/u/My Programs/quorvel");
+    GnomeShortcutHotKey shortcut("/home/u/My Programs/quorvel", Memory());
     QCOMPARE(shortcut({0xC000, kModControl | kModShift, 123, "CTRL+SHIFT+F12"}), HotKeyStatus::kSetUpInDesktop);
     gchar** argv = nullptr;
     QVERIFY(g_shell_parse_argv(Entry(GnomeCustomShortcut::kEntryPath, "command").toUtf8().constData(), nullptr, &argv,
@@ -160,11 +177,15 @@ class TestGnomeShortcut : public QObject {
   void aCombinationGnomeUsesIsTaken() {
     QFETCH(uint, modifiers);
     QFETCH(uint, key);
-    GnomeShortcutHotKey shortcut("/usr/bin/quorvel");
+    GnomeShortcutHotKey shortcut("/usr/bin/quorvel", Memory());
     QCOMPARE(shortcut({0xC000, modifiers, key, "taken"}), HotKeyStatus::kTaken);
     QCOMPARE(List(), QStringList({kCustomPath}));
     QCOMPARE(Entry(GnomeCustomShortcut::kEntryPath, "binding"), QString());
   }
+
+ private:
+  std::string Memory() const { return (folder_->path() + QStringLiteral("/quorvel/gnome-shortcut")).toStdString(); }
+  std::unique_ptr<QTemporaryDir> folder_;
 };
 
 int main(int argc, char* argv[]) {
