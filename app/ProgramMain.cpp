@@ -57,7 +57,7 @@ extern "C" __attribute__((visibility("default"))) int QuorvelProgramMain(int arg
   QApplication::setQuitOnLastWindowClosed(false);
 
   const QString executableDir = QCoreApplication::applicationDirPath();
-  const std::unique_ptr<platform::IDesktop> desktop = platform::DesktopFactory::Make(QGuiApplication::platformName());
+  const std::unique_ptr<platform::IDesktop> desktop = platform::DesktopFactory::Make(QGuiApplication::platformName(), request::kLookupSelectionOption);
   // A box shown while the window is hidden is centred as the window is.
   platform::QtMessageBoxes boxes([&desktop](QWidget* box) { app::CenterBeforeShown(box, &desktop->Frames()); });
   platform::QtTrayIcon tray;

@@ -2,7 +2,8 @@
 # The hotkey's way to a lookup request on the headless Wayland desktops, side
 # by side with X11 in one run: sway (its own binding runs
 # `quorvel --lookup-selection`), KWin with the desktop portal's
-# GlobalShortcuts, and Xvfb + openbox with the X11 key grab. Each with the
+# GlobalShortcuts, GNOME Shell (the custom shortcut the program sets up runs
+# `quorvel --lookup-selection`), and Xvfb + openbox with the X11 key grab. Each with the
 # window shown behind the focused source program, and with it in the tray.
 # Usage: bash bench/wayland_hotkey.sh [RUNS]   (default 5; BUILD_DIR or ./build)
 BENCH_DIR=$(cd "$(dirname "$0")" && pwd)
@@ -18,11 +19,12 @@ if [ "${1:-}" != --desktop ]; then
   echo "typed and selected in a fresh focused source program each time; the window shown"
   echo "(behind the source) or in the tray. Presses: X11 through XTest (time of the"
   echo "request), KWin through its fake-input protocol (time once KWin has the F12 press),"
-  echo "sway through wtype (time when sway runs the binding, stamped by the binding's shell)."
+  echo "sway through wtype (time when sway runs the binding, stamped by the binding's shell),"
+  echo "GNOME through Mutter's remote desktop API (time once Mutter has the F12 press)."
   echo
   results=$(mktemp)
   trap 'rm -f "$results"' EXIT
-  for desktop in x11 sway kwin; do
+  for desktop in x11 sway kwin gnome; do
     bash "$0" --desktop "$desktop" "$RUNS" | tee -a "$results" | grep -v '^result ' || exit 1
   done
   source "$BENCH_DIR/lib.sh" >/dev/null
@@ -30,7 +32,7 @@ if [ "${1:-}" != --desktop ]; then
   ROW_WIDTH=34
   echo
   header
-  for desktop in x11 sway kwin; do
+  for desktop in x11 sway kwin gnome; do
     for where in shown tray; do
       # shellcheck disable=SC2046
       row "$desktop, window $where (ms)" $(awk -v d="$desktop" -v w="$where" '$1 == "result" && $2 == d && $3 == w { print $4 }' "$results")
@@ -122,6 +124,47 @@ sway | kwin)
   to_tray() {  # the window is active after a hotkey: a click on the icon hides it
     e2e_wait_for 5 eval '[ "$(focused_pid)" = "$PROGRAM_PID" ]' || fail "the window is not active"
     tray_click
+    e2e_wait_for 5 eval '[ "$(focused_pid)" != "$PROGRAM_PID" ]' || fail "not into the tray"
+  }
+  ;;
+gnome)
+  source "$ROOT/tests/wayland/compositor.sh"
+  wl_prepare
+  bench_start_server
+  wl_start_bus
+  GNOME_EXTENSIONS=ubuntu-appindicators@ubuntu.com wl_start_gnome
+  wl_start_program
+  # The box of the first start, which set the shortcut up: closed by Return
+  # once it has the focus (a key at the very moment it takes it can be lost).
+  box_focused() { [ "$(gnome_eval 'let w = global.display.focus_window; w ? w.get_title() : ""')" = Description ]; }
+  for attempt in 1 2 3; do
+    e2e_wait_for 30 box_focused || break
+    gnome_keys 28+ 28-
+    e2e_wait_for 5 eval '! box_focused' && break
+  done
+  focused_pid() { gnome_focused_pid; }
+  declare -A CODE=([a]=30 [b]=48 [c]=46 [d]=32 [e]=18 [f]=33 [g]=34 [h]=35 [i]=23 [j]=36 [k]=37 [l]=38 [m]=50
+    [n]=49 [o]=24 [p]=25 [q]=16 [r]=19 [s]=31 [t]=20 [u]=22 [v]=47 [w]=17 [x]=45 [y]=21 [z]=44
+    [1]=2 [2]=3 [3]=4 [4]=5 [5]=6 [6]=7 [7]=8 [8]=9 [9]=10 [0]=11)
+  source_with() {
+    [ -n "${SOURCE_PID:-}" ] && { kill "$SOURCE_PID"; wait "$SOURCE_PID" 2>/dev/null; forget_pid "$SOURCE_PID"; }
+    wl_spawn source python3 "$ROOT/tests/wayland/gtk_source.py"
+    SOURCE_PID=$LAST_PID
+    e2e_wait_for 10 eval '[ "$(focused_pid)" = "$SOURCE_PID" ]' || fail "the source did not get the focus"
+    local keys=() i attempt
+    for ((i = 0; i < ${#1}; i++)); do keys+=("${CODE[${1:i:1}]}+" "${CODE[${1:i:1}]}-"); done
+    # Typed again over all of it while the word is not selected: a key at
+    # the moment the entry takes the focus can be lost.
+    for attempt in 1 2 3; do
+      gnome_keys 29+ 30+ 30- 29- "${keys[@]}" 42+ 102+ 102- 42-
+      e2e_wait_for 5 grep -qx "selected $1" "$E2E_DIR/source.log" && return 0
+    done
+    fail "nothing selected"
+  }
+  press() { gnome_keys 29+ 42+ 88+ stamp 88- 42- 29-; }
+  to_tray() {  # a click on the AppIndicator extension's icon, as the extension passes it on
+    e2e_wait_for 5 eval '[ "$(focused_pid)" = "$PROGRAM_PID" ]' || fail "the window is not active"
+    gnome_eval 'Main.panel.statusArea[Object.keys(Main.panel.statusArea).find(k => k.startsWith("appindicator-") && Main.panel.statusArea[k])]._indicator.open(0, 0, global.get_current_time()); 1' >/dev/null
     e2e_wait_for 5 eval '[ "$(focused_pid)" != "$PROGRAM_PID" ]' || fail "not into the tray"
   }
   ;;

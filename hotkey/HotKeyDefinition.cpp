@@ -25,13 +25,20 @@ bool Present(const std::string& path) {
   return ::lstat(path.c_str(), &info) == 0;  // whatever it is: reading it says more
 }
 
-// Why a hotkey the file defines well can still never fire, in words; "" when it can.
+// Why a hotkey the file defines well can still never fire, or where the
+// desktop keeps it, in words; "" when there is nothing to say.
 QString RefusalText(platform::HotKeyStatus status, std::uint32_t code) {
   const QString combination = QString::fromStdString(hotkey::HotKeyTextOf(code));
   const QString askForAnother = QStringLiteral(" \r\nPlease type another hotkey in the hotkey box; it is used from the next start.");
   switch (status) {
     case platform::HotKeyStatus::kActive:
       return {};
+    case platform::HotKeyStatus::kSetUpInDesktop:
+      return QStringLiteral("The HOTKEY %1 has been set up as a custom shortcut of the desktop that looks the "
+                            "selected text up.")
+                 .arg(combination) +
+             QStringLiteral(" \r\nIt stays when the program ends. It can be changed or removed in "
+                            "Settings \u2192 Keyboard \u2192 Keyboard Shortcuts \u2192 Custom Shortcuts.");
     case platform::HotKeyStatus::kTaken:
       return QStringLiteral("The HOTKEY %1 is already taken by another program.").arg(combination) + askForAnother;
     case platform::HotKeyStatus::kServerAction:
@@ -73,8 +80,10 @@ void TForm1::ReadHotKeyDefinition() {
     // Said once, at start: later answers of a desktop that asks the user come here too.
     HotKeyManager1->OnRegistration = [this](std::uint32_t code, platform::HotKeyStatus status) {
       const QString text = RefusalText(status, code);
+      const bool news = status == platform::HotKeyStatus::kSetUpInDesktop;
       if (!text.isEmpty())
-        platform_.boxes->Show(this, text, QStringLiteral("Description"), platform::BoxIcon::Error);
+        platform_.boxes->Show(this, text, QStringLiteral("Description"),
+                              news ? platform::BoxIcon::Information : platform::BoxIcon::Error);
     };
     HotKeyManager1->RegisterHotKeyCode(FHotKey);
   } else {

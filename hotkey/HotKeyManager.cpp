@@ -94,7 +94,7 @@ void THotKeyManager::Answered(std::uint16_t id, platform::HotKeyStatus status) {
   for (auto it = registrations_.rbegin(); it != registrations_.rend(); ++it) {
     if (it->id != id) continue;
     const std::uint32_t code = it->code;
-    if (status != platform::HotKeyStatus::kActive) {
+    if (status != platform::HotKeyStatus::kActive && status != platform::HotKeyStatus::kSetUpInDesktop) {
       registrations_.erase(std::next(it).base());
       DeleteHotKeyAtom(id);
     }

@@ -2,6 +2,7 @@
 // Chooses the desktop layer by Qt's platform plugin.
 #include <QString>
 #include <memory>
+#include <string>
 
 #include "platform/Desktop.h"
 
@@ -12,7 +13,9 @@ class DesktopFactory {
   // platformName as QGuiApplication::platformName() gives it: "xcb" is X11,
   // "wayland" Wayland; any other gets a layer that registers no hotkey and
   // captures nothing.
-  static std::unique_ptr<IDesktop> Make(const QString& platformName);
+  // lookupOption: what the program's executable takes to look the selection
+  // up, for a desktop that binds a key to a command (empty: none is bound).
+  static std::unique_ptr<IDesktop> Make(const QString& platformName, const std::string& lookupOption = {});
 };
 
 }  // namespace platform

@@ -21,6 +21,8 @@ struct HotKeyRequest {
 // The desktop's answer to a registration.
 enum class HotKeyStatus {
   kActive,        // presses will be reported
+  kSetUpInDesktop,  // set up just now as a shortcut in the desktop's own keyboard settings, where it
+                    // stays after the program ends; its presses start `quorvel --lookup-selection`
   kTaken,         // another program holds the combination
   kServerAction,  // the display server acts on it itself (a console switch...): no press can arrive
   kNoSuchKey,     // the keyboard has no key for it
@@ -33,7 +35,7 @@ class IGlobalHotKeys {
   // Asks for the combination. The answer comes through onRegistered, once,
   // on the UI thread: before Register returns where the desktop answers at
   // once (a key grab), later where it asks the user (a portal). Anything but
-  // kActive leaves nothing registered under the id.
+  // kActive or kSetUpInDesktop leaves nothing registered under the id.
   virtual void Register(const HotKeyRequest& request) = 0;
   // Gives the combination up at once; no answer or press for the id follows.
   virtual void Unregister(std::uint16_t id) = 0;

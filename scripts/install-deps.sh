@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   # build
   cmake g++ make pkg-config qt6-base-dev qt6-webengine-dev libx11-dev libxtst-dev libxcb1-dev libgl-dev
+  libglib2.0-dev libwayland-dev
   # the program on Wayland: Qt's platform plugin, and reading the selection without focus
   qt6-wayland wl-clipboard
   # the layout's font metrics
@@ -16,8 +17,11 @@ packages=(
   imagemagick
   # the Wayland desktops the tests drive: sway, and KWin with the desktop portal
   sway wtype kwin-wayland xdg-desktop-portal xdg-desktop-portal-kde qtwayland5 dbus
+  # GNOME Shell headless, its custom shortcuts, a GTK program to select in, keys
+  # through Mutter's remote desktop API, and the AppIndicator tray
+  mutter gnome-shell gnome-settings-daemon gir1.2-gtk-3.0 python3-dbus gnome-shell-extension-appindicator
   # the tests' own key presses on KWin, through its fake-input protocol
-  libwayland-dev libwayland-bin plasma-wayland-protocols
+  libwayland-bin plasma-wayland-protocols
   # the package and its checks: dependencies from the binaries, the validators
   dpkg-dev desktop-file-utils appstream lintian
   # a busy machine beside the suite (tests/under_load.sh)

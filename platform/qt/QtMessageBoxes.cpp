@@ -1,5 +1,6 @@
 #include "platform/qt/QtMessageBoxes.h"
 
+#include <QDialogButtonBox>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMessageBox>
@@ -22,6 +23,24 @@ void KeepLinesWhole(QMessageBox& box, const QString& text) {
   const QScreen* screen = box.screen();
   const int most = screen ? screen->availableGeometry().width() * 3 / 4 : widest;
   label->setMinimumWidth(std::min(widest + label->margin() * 2 + 2, most));
+}
+
+// Where the toolkit draws the title bar itself (Wayland without server-side
+// decorations), the title is cut to what fits beside the bar's buttons: a
+// box narrower than its caption shows a stump of it. Room for the whole
+// caption in a bold title font, and for three buttons beside it.
+void KeepTitleWhole(QMessageBox& box, const QString& caption) {
+  QFont titleFont = box.font();
+  titleFont.setBold(true);
+  const QFontMetrics metrics(titleFont);
+  const int barButtons = 3 * (metrics.height() + 12);
+  const QScreen* screen = box.screen();
+  const int wanted = metrics.horizontalAdvance(caption) + barButtons + 2 * metrics.height();
+  const int most = screen ? screen->availableGeometry().width() * 3 / 4 : wanted;
+  // The box fixes its own size from its layout: the row of buttons spans the
+  // whole box, so its least width is what the box keeps.
+  auto* buttons = box.findChild<QDialogButtonBox*>(QStringLiteral("qt_msgbox_buttonbox"));
+  if (buttons) buttons->setMinimumWidth(std::max(buttons->minimumWidth(), std::min(wanted, most) - 2 * metrics.height()));
 }
 
 // A box whose place is settled once it knows its size, before it is mapped.
@@ -64,6 +83,7 @@ void QtMessageBoxes::Show(QWidget* owner, const QString& text, const QString& ca
   box.setTextFormat(Qt::PlainText);
   if (window) box.setFont(window->font());
   KeepLinesWhole(box, shown);
+  KeepTitleWhole(box, caption);
   if (!onScreen) {
     // Standing alone, it is centred on the screen and comes to the front once it is mapped.
     QTimer::singleShot(0, &box, [&box] {

@@ -2,12 +2,17 @@
 // The desktop layer of Wayland: the hotkey through the desktop portal, the
 // selection through wl-clipboard, no key injection.
 #include <QClipboard>
+#include <QCoreApplication>
+#include <QFile>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QStandardPaths>
 #include <QWidget>
 
 #include "platform/Desktop.h"
 #include "platform/none/NoFrameExtents.h"
+#include "platform/wayland/DataControlProbe.h"
+#include "platform/wayland/GnomeShortcutHotKey.h"
 #include "platform/wayland/WaylandGlobalHotKeys.h"
 #include "platform/wayland/WaylandSelectionSource.h"
 
@@ -15,6 +20,19 @@ namespace platform {
 
 class WaylandDesktop : public IDesktop {
  public:
+  // lookupOption: what the program's executable takes to look the selection
+  // up, for a desktop that runs a command on a key.
+  explicit WaylandDesktop(const std::string& lookupOption = {}) {
+    // GNOME binds no shortcut for a program but runs the custom ones of its settings.
+    if (GnomeShortcutHotKey::IsGnome(qgetenv("XDG_CURRENT_DESKTOP").toStdString()))
+      hotkeys_.desktopShortcut = GnomeShortcutHotKey(
+          QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString(), lookupOption,
+          QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                            QStringLiteral("/quorvel/gnome-shortcut"))
+              .toStdString());
+    selection_.pasteFromOutside = DataControlProbe::Offered();
+  }
+
   IGlobalHotKeys& HotKeys() override { return hotkeys_; }
   ISelectionSource& Selection() override { return selection_; }
   // A Wayland client neither places its window nor learns a frame beforehand.

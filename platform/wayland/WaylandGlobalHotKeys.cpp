@@ -43,7 +43,11 @@ void WaylandGlobalHotKeys::Register(const HotKeyRequest& request) {
   held_ = request;
   portal_->onRegistered = [this, id = request.id](PortalGlobalShortcuts::Outcome outcome, const QString&) {
     if (held_.id != id) return;  // given up meanwhile
-    const HotKeyStatus status = StatusOf(outcome);
+    HotKeyStatus status = StatusOf(outcome);
+    if (status == HotKeyStatus::kUnsupported && desktopShortcut) {
+      status = desktopShortcut(held_);
+      if (status != HotKeyStatus::kActive && status != HotKeyStatus::kSetUpInDesktop) held_ = HotKeyRequest();
+    }
     // Taken, the session stays: the user may still assign a key in the desktop's settings.
     if (status == HotKeyStatus::kUnsupported) held_ = HotKeyRequest();
     if (onRegistered) onRegistered(id, status);

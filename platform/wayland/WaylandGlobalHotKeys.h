@@ -2,6 +2,7 @@
 // System-wide key combinations on Wayland, through the desktop portal. The
 // portal answers later, through onRegistered.
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "platform/GlobalHotKeys.h"
@@ -21,6 +22,11 @@ class WaylandGlobalHotKeys : public IGlobalHotKeys {
   // second registration while one is held is answered kTaken.
   void Register(const HotKeyRequest& request) override;
   void Unregister(std::uint16_t id) override;
+
+  // Where no portal binds the combination: a shortcut written into the
+  // desktop's own keyboard settings (GNOME's), whose presses start the
+  // program with --lookup-selection; it answers the status. Unset: none.
+  std::function<HotKeyStatus(const HotKeyRequest& request)> desktopShortcut;
 
  private:
   std::unique_ptr<PortalGlobalShortcuts> portal_;

@@ -30,6 +30,7 @@ bool WaylandSelectionSource::Start(Done done) {
   // program owns the selection itself, its event loop must answer. Begun
   // from the event loop: a wl-paste that cannot start fails at once.
   QTimer::singleShot(0, this, [this] {
+    if (!pasteFromOutside) return ReadWithFocus();
     Paste({QStringLiteral("--primary")}, [this](std::optional<QString> selected) {
       if (selected && !selected->isEmpty()) return Finish(selected);
       Paste({}, [this](std::optional<QString> copied) {

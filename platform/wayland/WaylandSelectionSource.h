@@ -31,6 +31,10 @@ class WaylandSelectionSource : public QObject, public ISelectionSource {
   bool Start(Done done) override;
 
   // The parts of the desktop it uses, replaceable for tests.
+  // Whether wl-paste can read the selections from outside (the compositor
+  // offers data control); where it cannot, it would map a window of its own
+  // and take the focus, so the window takes it at once instead.
+  bool pasteFromOutside = true;
   QString pasteProgram = QStringLiteral("wl-paste");
   int pasteDeadlineMs = 1000;
   int focusDeadlineMs = 1000;

@@ -48,6 +48,9 @@ class TestDesktopFactory : public QObject {
   // so the desktop offers no hotkey), and a minimize is not seen.
   void wayland() {
     qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
+    // Not GNOME, whose own shortcuts would be written instead; and if they were, not the user's.
+    qunsetenv("XDG_CURRENT_DESKTOP");
+    qputenv("GSETTINGS_BACKEND", "memory");
     const auto desktop = platform::DesktopFactory::Make("wayland");
     QVERIFY(!desktop->MinimizeSeen());
     std::optional<HotKeyStatus> answer;

@@ -20,10 +20,12 @@ class TestMessageBoxes : public QObject {
     bool active = false;
     QStringList cut;  // lines wider than the room the label has
     QString text;
+    int width = 0;
   };
 
   // Shows a box and looks at it once it is up and active (or after a deadline), then closes it.
-  static Seen ShowAndLook(QWidget* owner, const QString& text, platform::BoxIcon icon) {
+  static Seen ShowAndLook(QWidget* owner, const QString& text, platform::BoxIcon icon,
+                          const QString& caption = QStringLiteral("Description")) {
     Seen seen;
     QElapsedTimer clock;
     clock.start();
@@ -39,6 +41,7 @@ class TestMessageBoxes : public QObject {
       auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
       seen.font = label->font();
       seen.text = label->text();
+      seen.width = box->width();
       for (const QString& line : label->text().split('\n')) {
         const int width = label->fontMetrics().horizontalAdvance(line);
         if (width >= label->contentsRect().width()) seen.cut << line;
@@ -46,7 +49,7 @@ class TestMessageBoxes : public QObject {
       box->accept();
     });
     look.start();
-    platform::QtMessageBoxes().Show(owner, text, "Description", icon);
+    platform::QtMessageBoxes().Show(owner, text, caption, icon);
     return seen;
   }
 
@@ -81,6 +84,23 @@ class TestMessageBoxes : public QObject {
     QCOMPARE(seen.font.pixelSize(), 11);
     QCOMPARE(seen.text, QString(text).replace("\r\n", "\n"));
     QVERIFY2(seen.cut.isEmpty(), qPrintable(seen.cut.join(" | ")));
+  }
+
+  // A title bar the toolkit draws itself cuts a caption to what fits beside
+  // its buttons: a box with a short text is still as wide as its whole caption.
+  void titleWhole() {
+    QWidget owner;
+    owner.resize(809, 544);
+    owner.show();
+    QVERIFY(QTest::qWaitForWindowActive(&owner, kWaitMs));
+    const QString caption = QStringLiteral("quorvel-with-a-long-name");
+    const Seen seen = ShowAndLook(&owner, QStringLiteral("Insert a text"), platform::BoxIcon::None, caption);
+    QFont bold = owner.font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    const int barButtons = 3 * metrics.height();
+    QVERIFY2(seen.width >= metrics.horizontalAdvance(caption) + barButtons,
+             qPrintable(QString::number(seen.width)));
   }
 };
 

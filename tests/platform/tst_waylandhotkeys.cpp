@@ -34,6 +34,37 @@ class TestWaylandHotKeys : public QObject {
     QCOMPARE(answers.size(), 1);  // said once
   }
 
+  // Where no portal binds it, a shortcut in the desktop's own settings is
+  // made for the same request, and its answer is the registration's.
+  void desktopShortcutWithoutPortal_data() {
+    QTest::addColumn<int>("status");
+    QTest::newRow("set up just now") << int(HotKeyStatus::kSetUpInDesktop);
+    QTest::newRow("there already") << int(HotKeyStatus::kActive);
+    QTest::newRow("the desktop uses the combination") << int(HotKeyStatus::kTaken);
+  }
+  void desktopShortcutWithoutPortal() {
+    QFETCH(int, status);
+    WaylandGlobalHotKeys hotkeys;
+    QList<HotKeyRequest> asked;
+    hotkeys.desktopShortcut = [&](const HotKeyRequest& request) {
+      asked.append(request);
+      return HotKeyStatus(status);
+    };
+    QList<int> answers;
+    hotkeys.onRegistered = [&](std::uint16_t, HotKeyStatus s) { answers.append(int(s)); };
+    hotkeys.Register({0xC000, kModControl | kModShift, 123, "CTRL+SHIFT+F12"});
+    QTRY_COMPARE_WITH_TIMEOUT(answers.size(), 1, kWaitMs);
+    QCOMPARE(answers[0], status);
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked[0].modifiers, std::uint32_t(kModControl | kModShift));
+    QCOMPARE(asked[0].virtualKey, 123u);
+    // Refused, the id is free for another registration.
+    hotkeys.Register({0xC001, kModControl, 'L', "CTRL+L"});
+    const bool held = status != int(HotKeyStatus::kTaken);
+    QTRY_COMPARE_WITH_TIMEOUT(answers.size(), 2, kWaitMs);
+    QCOMPARE(answers[1] == int(HotKeyStatus::kTaken) && asked.size() == 1, held);
+  }
+
   void givenUpBeforeTheAnswerNothingFollows() {
     WaylandGlobalHotKeys hotkeys;
     int answers = 0;

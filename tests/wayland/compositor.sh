@@ -200,3 +200,87 @@ tray_click() {
   [ "$path" = "/$item" ] && path=/StatusNotifierItem
   wl_env dbus-send --session --print-reply --dest="$service" "$path" org.kde.StatusNotifierItem.Activate int32:0 int32:0 >/dev/null
 }
+
+# GNOME Shell, headless on Wayland with one virtual monitor: a "system" bus
+# of its own (without one answering it takes logind to be there and ends),
+# dconf for its settings, a test extension that turns the shell's unsafe mode
+# on (so that org.gnome.Shell.Eval answers the test), the keyboard through
+# Mutter's remote desktop API, and gsd-media-keys, which runs GNOME's custom
+# shortcuts. GNOME_EXTENSIONS: further extensions to enable.
+GNOME_TEST_EXTENSION=quorveltest@local
+wl_start_gnome() {
+  cat >"$E2E_DIR/system-bus.conf" <<CONF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>system</type>
+  <listen>unix:path=$WL_RUN/system_bus</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default"><allow send_destination="*"/><allow receive_sender="*"/><allow own="*"/><allow user="*"/></policy>
+</busconfig>
+CONF
+  chmod 644 "$E2E_DIR/system-bus.conf"
+  wl_spawn system_bus dbus-daemon --config-file="$E2E_DIR/system-bus.conf" --nofork
+  e2e_wait_for 30 test -S "$WL_RUN/system_bus" || { echo "no system bus"; exit 1; }
+  wl_spawn dconf /usr/libexec/dconf-service
+  e2e_wait_for 30 wl_bus_has ca.desrt.dconf || { echo "no dconf"; exit 1; }
+
+  local extension="$WL_HOME/.local/share/gnome-shell/extensions/$GNOME_TEST_EXTENSION" list
+  mkdir -p "$extension"
+  printf '{"uuid": "%s", "name": "test hooks", "description": "unsafe mode for tests", "shell-version": ["43"]}\n' \
+    "$GNOME_TEST_EXTENSION" >"$extension/metadata.json"
+  printf 'function init() {}\nfunction enable() { global.context.unsafe_mode = true; }\nfunction disable() {}\n' \
+    >"$extension/extension.js"
+  if [ ${#WL_AS[@]} -gt 0 ]; then chown -R "$WL_TEST_USER:" "$WL_HOME"; fi
+  list="'$GNOME_TEST_EXTENSION'"
+  for extension in ${GNOME_EXTENSIONS:-}; do list="$list, '$extension'"; done
+  wl_env gsettings set org.gnome.shell enabled-extensions "[$list]"
+  wl_env gsettings set org.gnome.shell welcome-dialog-last-shown-version "'999'"
+
+  XDG_CURRENT_DESKTOP_VALUE=GNOME
+  WAYLAND_DISPLAY=wayland-g
+  WL_EXTRA_ENV=(DBUS_SYSTEM_BUS_ADDRESS="unix:path=$WL_RUN/system_bus" XDG_SESSION_TYPE=wayland)
+  wl_spawn gnome_shell gnome-shell --headless --wayland --no-x11 --wayland-display wayland-g --virtual-monitor 1280x1024
+  WL_EXTRA_ENV=()
+  COMPOSITOR_PID=$LAST_PID
+  e2e_wait_for 60 test -S "$WL_RUN/wayland-g" || { echo "GNOME Shell did not start"; cat "$E2E_DIR/gnome_shell.log"; exit 1; }
+  e2e_wait_for 60 gnome_eval_ok || { echo "GNOME Shell does not answer"; cat "$E2E_DIR/gnome_shell.log"; exit 1; }
+  # GNOME starts in the overview; a user would leave it.
+  gnome_eval 'Main.overview.hide(); 1' >/dev/null
+  e2e_wait_for 30 gnome_overview_hidden || { echo "the overview stays"; exit 1; }
+  wl_spawn gnome_keys python3 "$WL_SOURCE/gnome_keys.py" serve "$WL_RUN/keys.sock"
+  e2e_wait_for 30 test -S "$WL_RUN/keys.sock" || { echo "no keyboard"; cat "$E2E_DIR/gnome_keys.log"; exit 1; }
+  wl_spawn media_keys /usr/libexec/gsd-media-keys
+  e2e_wait_for 30 wl_bus_has org.gnome.SettingsDaemon.MediaKeys || { echo "no gsd-media-keys"; cat "$E2E_DIR/media_keys.log"; exit 1; }
+}
+
+# gnome_eval JS: runs JS in the shell and prints its value, quotes removed.
+gnome_eval() {
+  wl_env gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell \
+    --method org.gnome.Shell.Eval "$1" 2>/dev/null | python3 -c '
+import ast, json, sys
+text = sys.stdin.read().strip()
+try:
+    ok, value = ast.literal_eval(text.replace("(true,", "(True,", 1).replace("(false,", "(False,", 1))
+except (ValueError, SyntaxError):
+    sys.exit(1)
+if not ok:
+    sys.exit(1)
+try:
+    value = json.loads(value)
+except ValueError:
+    pass
+print(str(value).lower() if isinstance(value, bool) else value)'
+}
+gnome_overview_hidden() { [ "$(gnome_eval Main.overview.visible)" = false ]; }
+gnome_eval_ok() { [ "$(gnome_eval 1)" = 1 ]; }
+# The process of the window with the focus, 0 for none.
+gnome_focused_pid() { gnome_eval 'let w = global.display.focus_window; w ? w.get_pid() : 0'; }
+# gnome_keys KEY...: Linux key codes with + (press) or - (release).
+gnome_keys() { wl_env python3 "$WL_SOURCE/gnome_keys.py" send "$WL_RUN/keys.sock" "$@"; }
+# A trace of every change of the focus, kept in the shell: "PID TITLE" a line.
+gnome_trace_start() {
+  gnome_eval 'global._quorvelTrace = []; global.display.connect("notify::focus-window", () => { let w = global.display.focus_window; global._quorvelTrace.push(w ? w.get_pid() + " " + w.get_title() : "0 none"); }); 1' >/dev/null
+}
+gnome_trace_clear() { gnome_eval 'global._quorvelTrace.length = 0; 1' >/dev/null; }
+gnome_trace() { gnome_eval 'global._quorvelTrace.join(String.fromCharCode(10))'; }
