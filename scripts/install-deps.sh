@@ -16,8 +16,9 @@ packages=(
   imagemagick
   # the Wayland desktops the tests drive: sway, and KWin with the desktop portal
   sway wtype kwin-wayland xdg-desktop-portal xdg-desktop-portal-kde qtwayland5 dbus
-  # the tests' own key presses on KWin, through its fake-input protocol
-  libwayland-dev libwayland-bin plasma-wayland-protocols
+  # the tests' own key presses on KWin, through its fake-input protocol, and
+  # the activation tokens a launcher would give (xdg-activation)
+  libwayland-dev libwayland-bin plasma-wayland-protocols wayland-protocols
   # the package and its checks: dependencies from the binaries, the validators
   dpkg-dev desktop-file-utils appstream lintian
   # a busy machine beside the suite (tests/under_load.sh)

@@ -9,6 +9,8 @@
 #include <QDBusPendingReply>
 #include <QPointer>
 
+#include "platform/ActivationToken.h"
+
 namespace {
 
 const QString kService = QStringLiteral("org.freedesktop.portal.Desktop");
@@ -236,7 +238,13 @@ void PortalGlobalShortcuts::Activated(const QDBusMessage& message) {
   const QVariantList arguments = message.arguments();
   if (arguments.size() < 2 || session_.isEmpty()) return;
   if (AsPath(arguments.at(0)) != session_ || arguments.at(1).toString() != ShortcutId()) return;
-  if (onActivated) onActivated();
+  // (session, shortcut, timestamp, options): newer portals put the token of
+  // the key press into the options.
+  QString token;
+  if (arguments.size() >= 4)
+    token = AsMap(arguments.at(3)).value(QStringLiteral("activation_token")).toString();
+  if (!IsActivationToken(token.toStdString())) token.clear();
+  if (onActivated) onActivated(token);
 }
 
 void PortalGlobalShortcuts::Finish(Outcome outcome, const QString& detail) {

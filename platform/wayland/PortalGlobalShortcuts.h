@@ -39,7 +39,9 @@ class PortalGlobalShortcuts : public QObject {
   void Release();
 
   std::function<void(Outcome outcome, const QString& detail)> onRegistered;
-  std::function<void()> onActivated;
+  // Each press, with the activation token the portal gave with it (empty
+  // where it gave none or one that is no token).
+  std::function<void(const QString& activationToken)> onActivated;
 
  private slots:
   void Activated(const QDBusMessage& message);

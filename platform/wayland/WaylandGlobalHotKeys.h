@@ -2,7 +2,9 @@
 // System-wide key combinations on Wayland, through the desktop portal. The
 // portal answers later, through onRegistered.
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/GlobalHotKeys.h"
 
@@ -21,6 +23,10 @@ class WaylandGlobalHotKeys : public IGlobalHotKeys {
   // second registration while one is held is answered kTaken.
   void Register(const HotKeyRequest& request) override;
   void Unregister(std::uint16_t id) override;
+
+  // Called before a press is passed on, with the activation token the portal
+  // gave with it (empty: none).
+  std::function<void(const std::string& token)> onActivationToken;
 
  private:
   std::unique_ptr<PortalGlobalShortcuts> portal_;
