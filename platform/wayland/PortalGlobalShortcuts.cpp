@@ -69,6 +69,13 @@ QString AsPath(const QVariant& value) {
 
 QString PortalGlobalShortcuts::ShortcutId() { return QStringLiteral("lookup-selection"); }
 
+QString PortalGlobalShortcuts::ActivationToken(const QVariantList& arguments) {
+  if (arguments.size() < 4) return {};
+  const QVariant token = AsMap(arguments.at(3)).value(QStringLiteral("activation_token"));
+  if (token.typeId() != QMetaType::QString) return {};
+  return IsActivationToken(token.toString().toStdString()) ? token.toString() : QString();
+}
+
 PortalGlobalShortcuts::PortalGlobalShortcuts(const QDBusConnection& bus, QObject* parent)
     : QObject(parent), bus_(bus) {
   qDBusRegisterMetaType<PortalShortcut>();
@@ -238,13 +245,7 @@ void PortalGlobalShortcuts::Activated(const QDBusMessage& message) {
   const QVariantList arguments = message.arguments();
   if (arguments.size() < 2 || session_.isEmpty()) return;
   if (AsPath(arguments.at(0)) != session_ || arguments.at(1).toString() != ShortcutId()) return;
-  // (session, shortcut, timestamp, options): newer portals put the token of
-  // the key press into the options.
-  QString token;
-  if (arguments.size() >= 4)
-    token = AsMap(arguments.at(3)).value(QStringLiteral("activation_token")).toString();
-  if (!IsActivationToken(token.toStdString())) token.clear();
-  if (onActivated) onActivated(token);
+  if (onActivated) onActivated(ActivationToken(arguments));
 }
 
 void PortalGlobalShortcuts::Finish(Outcome outcome, const QString& detail) {
