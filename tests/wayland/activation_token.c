@@ -1,8 +1,10 @@
 /* Asks the compositor for an activation token, as a launcher does when the
  * user clicks or presses a key in it: a small window of its own, mapped and
  * focused, requests the token with the serial of the latest input it got.
- * Prints the token on a line of its own, then stays (a compositor may drop
- * a token whose window has gone) until it is ended. */
+ * With --after-key it waits for a key press first (GNOME grants a token
+ * for a key press or a click, not for the keyboard's focus alone). Prints
+ * the token on a line of its own, then stays (a compositor may drop a token
+ * whose window has gone) until it is ended. */
 #define _GNU_SOURCE
 #include <fcntl.h>
 #include <stdio.h>
@@ -21,7 +23,7 @@ static struct wl_seat *seat;
 static struct xdg_wm_base *wm_base;
 static struct xdg_activation_v1 *activation;
 static uint32_t last_serial;
-static int have_serial, configured, have_focus;
+static int have_serial, have_key, configured, have_focus;
 static char *token;
 
 static void global_added(void *data, struct wl_registry *registry, uint32_t name, const char *interface,
@@ -75,8 +77,9 @@ static void kb_enter(void *d, struct wl_keyboard *k, uint32_t serial, struct wl_
 }
 static void kb_leave(void *d, struct wl_keyboard *k, uint32_t serial, struct wl_surface *s) { (void)d, (void)k, (void)serial, (void)s; }
 static void kb_key(void *d, struct wl_keyboard *k, uint32_t serial, uint32_t t, uint32_t key, uint32_t st) {
-  (void)d, (void)k, (void)t, (void)key, (void)st;
+  (void)d, (void)k, (void)t, (void)key;
   last_serial = serial, have_serial = 1;
+  if (st == WL_KEYBOARD_KEY_STATE_PRESSED) have_key = 1;
 }
 static void kb_modifiers(void *d, struct wl_keyboard *k, uint32_t serial, uint32_t a, uint32_t b, uint32_t c, uint32_t g) {
   (void)d, (void)k, (void)serial, (void)a, (void)b, (void)c, (void)g;
@@ -115,7 +118,8 @@ static struct wl_buffer *make_buffer(int width, int height) {
   return buffer;
 }
 
-int main(void) {
+int main(int argc, char **argv) {
+  const int after_key = argc > 1 && strcmp(argv[1], "--after-key") == 0;
   struct wl_display *display = wl_display_connect(NULL);
   if (!display) {
     fprintf(stderr, "no Wayland display\n");
@@ -147,6 +151,11 @@ int main(void) {
   for (int i = 0; i < 50 && !(have_focus && (have_serial || !seat)); ++i) {
     wl_display_roundtrip(display);
     if (!(have_focus && have_serial)) usleep(100000);
+  }
+  if (after_key) {
+    fprintf(stderr, "waiting for a key\n");
+    while (!have_key && wl_display_dispatch(display) != -1) {
+    }
   }
 
   struct xdg_activation_token_v1 *request = xdg_activation_v1_get_activation_token(activation);
