@@ -73,8 +73,8 @@ check "a second click brings it back, active" e2e_wait_for 30 active_is "$PROGRA
 program_window_id() { wl_kwin_script "workspace.clientList().forEach(function (c) {
   if (c.pid == $PROGRAM_PID && c.caption.indexOf('Quorvel Translator') == 0) say(c.internalId); });"; }
 mapped_id=$(program_window_id)
-e2e_wait_for 30 active_is "$SOURCE_PID" || wl_kwin_script "workspace.clientList().forEach(function (c) {
-  if (c.pid == $SOURCE_PID) workspace.activeClient = c; });" >/dev/null
+wl_kwin_script "workspace.clientList().forEach(function (c) { if (c.pid == $SOURCE_PID) workspace.activeClient = c; });" \
+  >/dev/null
 e2e_wait_for 30 active_is "$SOURCE_PID"
 WORD_MAUS="$(shifted 50) $(tap 30 22 31)"  # Maus
 fake_input $WORD_MAUS $SELECT_TO_START
@@ -84,7 +84,7 @@ wl_spawn token "$QUORVEL_DIR/tests/activation_token"
 TOKEN_PID=$LAST_PID
 e2e_wait_for 30 test -s "$E2E_DIR/token.log"
 e2e_wait_for 30 active_is "$TOKEN_PID"
-WL_EXTRA_ENV=(XDG_ACTIVATION_TOKEN="$(head -1 "$E2E_DIR/token.log")")
+WL_EXTRA_ENV=(XDG_ACTIVATION_TOKEN="$(head -1 "$E2E_DIR/token.log")")  # the token, then what the client says
 wl_env "$PROGRAM_DIR/quorvel" --lookup-selection
 WL_EXTRA_ENV=()
 check "a lookup with a token reaches the server" wait_for_request 'Maus HTTP/1.1'
