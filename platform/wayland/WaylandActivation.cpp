@@ -77,12 +77,13 @@ class Activation : public QObject {
 }  // namespace
 
 void ActivateWithToken(QWindow* window, const std::string& token, std::function<void()> otherwise) {
+  // The newest request replaces an activation still waiting.
+  if (window)
+    for (QObject* earlier : window->findChildren<QObject*>(kActivationName, Qt::FindDirectChildrenOnly)) delete earlier;
   if (!window || token.empty()) {
     if (otherwise) otherwise();
     return;
   }
-  // The newest request's token replaces an older one still waiting.
-  for (QObject* earlier : window->findChildren<QObject*>(kActivationName, Qt::FindDirectChildrenOnly)) delete earlier;
   new Activation(window, token, std::move(otherwise));
 }
 
