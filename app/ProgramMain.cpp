@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <string>
 
 #include "app/AppText.h"
 #include "app/Centering.h"
@@ -51,7 +52,16 @@ hotkey::HotKeyFileLocation HotKeyLocation(const QString& executableDir) {
 extern "C" __attribute__((visibility("default"))) int QuorvelProgramMain(int argc, char* argv[],
                                                                         bool lookupSelection) {
   const QString channelPath = QFile::decodeName(request::LookupRequestSocketPathHere().c_str());
+  // Started by the binding: the launcher's token is for the window the
+  // lookup brings to the front, read before Qt's X11 platform takes the
+  // startup id.
+  const std::string startToken = lookupSelection ? request::ActivationTokenHere() : std::string();
   QApplication application(argc, argv);  // takes Qt's own options out of argv
+  if (lookupSelection) {
+    // Neither spent by Qt on a window not yet mapped nor passed to children.
+    qunsetenv("XDG_ACTIVATION_TOKEN");
+    qunsetenv("DESKTOP_STARTUP_ID");
+  }
   // Only closing the main window ends the program: a message box closed while
   // the window is in the tray must not.
   QApplication::setQuitOnLastWindowClosed(false);
@@ -98,12 +108,16 @@ extern "C" __attribute__((visibility("default"))) int QuorvelProgramMain(int arg
     request::LookupRequestChannel channel;
     // The first program to listen gets the requests; a second one runs without.
     channel.Listen(channelPath);
-    channel.onRequest = [&form] { form.RunHandler([&form] { form.LookupSelection(); }); };
+    channel.onRequest = [&form, &desktop](const std::string& activationToken) {
+      desktop->OfferActivationToken(activationToken);
+      form.RunHandler([&form] { form.LookupSelection(); });
+    };
     // A session manager that ends the program after asking it to save loses nothing.
     QObject::connect(&application, &QGuiApplication::commitDataRequest, &form, [&form] { form.CommitData(); });
     if (lookupSelection) {
       // Started by the binding with no program running: the selection is
       // taken before this window would take the focus from its owner.
+      desktop->OfferActivationToken(startToken);
       QTimer::singleShot(0, &form, [&form] { form.RunHandler([&form] { form.LookupSelectionAtStart(); }); });
     } else {
       form.ShowAtStart();

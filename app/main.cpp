@@ -37,7 +37,11 @@ int main(int argc, char* argv[]) {
   bool lookupSelection = false;
   for (int i = 1; i < argc; ++i)
     if (std::strcmp(argv[i], request::kLookupSelectionOption) == 0) lookupSelection = true;
-  if (lookupSelection && request::HandOverLookupRequest(request::LookupRequestSocketPathHere(), kHandOverMs)) return 0;
+  // The launcher's activation token goes along: with it the running program
+  // may bring its window to the front on Wayland.
+  if (lookupSelection && request::HandOverLookupRequest(request::LookupRequestSocketPathHere(), kHandOverMs,
+                                                       request::ActivationTokenHere()))
+    return 0;
 
   const std::string module = ProgramModule();
   void* program = dlopen(module.c_str(), RTLD_LAZY | RTLD_LOCAL);

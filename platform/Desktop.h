@@ -2,6 +2,7 @@
 // The parts of the program that differ from one desktop (X11, Wayland, none)
 // to another, made for the desktop it runs on by DesktopFactory.
 #include <functional>
+#include <string>
 
 #include "platform/FrameExtents.h"
 #include "platform/GlobalHotKeys.h"
@@ -25,6 +26,10 @@ class IDesktop {
   // What it takes beyond show, raise and activate to put a shown window in
   // front with the focus; nothing where those suffice.
   virtual void BringToFront(QWidget* window) { (void)window; }
+  // The launcher's proof that the user asked for the window just now (an
+  // activation token or startup id), for the next BringToFront; each request
+  // offers its own, an empty one where it came with none.
+  virtual void OfferActivationToken(const std::string& token) { (void)token; }
   // The main window and how it is brought to the front with the focus, for
   // a layer that must do so to read the selection.
   virtual void SetMainWindow(QWidget* window, std::function<void()> showWindow) {

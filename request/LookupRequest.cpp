@@ -68,6 +68,40 @@ bool WaitFor(int fd, short events, Clock::time_point deadline) {
 
 }  // namespace
 
+using platform::IsActivationToken;
+static_assert(sizeof kLookupRequestWord + 1 + platform::kActivationTokenMax <= kLookupRequestLineMax,
+              "a request with any token fits the line");
+
+std::string ActivationTokenHere() {
+  for (const char* name : {"XDG_ACTIVATION_TOKEN", "DESKTOP_STARTUP_ID"}) {
+    const std::string token = Environment(name);
+    if (IsActivationToken(token)) return token;
+  }
+  return {};
+}
+
+std::string LookupRequestLine(const std::string& activationToken) {
+  std::string line = kLookupRequestWord;
+  if (IsActivationToken(activationToken)) line += " " + activationToken;
+  return line + "\n";
+}
+
+ParsedLookupRequest ParseLookupRequestLine(const std::string& line) {
+  ParsedLookupRequest parsed;
+  const std::string word = kLookupRequestWord;
+  if (line.size() > kLookupRequestLineMax || line.empty() || line.back() != '\n') return parsed;
+  const std::string content = line.substr(0, line.size() - 1);
+  if (content == word) {
+    parsed.isRequest = true;
+  } else if (content.compare(0, word.size() + 1, word + " ") == 0) {
+    // The request stands; a token that is not one is dropped.
+    parsed.isRequest = true;
+    const std::string token = content.substr(word.size() + 1);
+    if (IsActivationToken(token)) parsed.activationToken = token;
+  }
+  return parsed;
+}
+
 std::string LookupRequestSocketPath(const std::string& runtimeDir, const std::string& tempDir,
                                     const std::string& userId, const std::string& display) {
   // The runtime folder is the user's own; the temporary folder is shared, so
@@ -84,7 +118,7 @@ std::string LookupRequestSocketPathHere() {
   return LookupRequestSocketPath(Environment("XDG_RUNTIME_DIR"), tempDir, std::to_string(getuid()), display);
 }
 
-bool HandOverLookupRequest(const std::string& path, int timeoutMs) {
+bool HandOverLookupRequest(const std::string& path, int timeoutMs, const std::string& activationToken) {
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
@@ -101,11 +135,11 @@ bool HandOverLookupRequest(const std::string& path, int timeoutMs) {
     usleep(5000);
   }
 
-  const size_t length = sizeof kLookupRequestLine - 1;
-  for (size_t sent = 0; sent < length;) {
+  const std::string line = LookupRequestLine(activationToken);
+  for (size_t sent = 0; sent < line.size();) {
     if (!WaitFor(socket.fd(), POLLOUT, deadline)) return false;
     // No SIGPIPE when the program went away meanwhile.
-    const ssize_t n = send(socket.fd(), kLookupRequestLine + sent, length - sent, MSG_NOSIGNAL);
+    const ssize_t n = send(socket.fd(), line.data() + sent, line.size() - sent, MSG_NOSIGNAL);
     if (n < 0 && errno != EAGAIN && errno != EINTR) return false;
     if (n > 0) sent += static_cast<size_t>(n);
   }

@@ -39,10 +39,16 @@ void LookupRequestChannel::Accept() {
   while (QLocalSocket* client = server_->nextPendingConnection()) {
     connect(client, &QLocalSocket::disconnected, client, &QObject::deleteLater);
     QTimer::singleShot(kReadMs, client, [client] { client->abort(); });
+    // A line longer than any request is not read to its end.
+    client->setReadBufferSize(static_cast<qint64>(kLookupRequestLineMax));
     connect(client, &QLocalSocket::readyRead, this, [this, client] {
-      if (!client->canReadLine()) return;
-      const QByteArray line = client->readLine();
-      if (line != kLookupRequestLine) {
+      if (!client->canReadLine()) {
+        if (client->bytesAvailable() >= static_cast<qint64>(kLookupRequestLineMax)) client->abort();
+        return;
+      }
+      const QByteArray line = client->readLine(static_cast<qint64>(kLookupRequestLineMax) + 1);
+      const ParsedLookupRequest request = ParseLookupRequestLine(line.toStdString());
+      if (!request.isRequest) {
         client->abort();
         return;
       }
@@ -51,8 +57,8 @@ void LookupRequestChannel::Accept() {
       client->disconnectFromServer();
       // After the answer: the client exits at once while the lookup runs here.
       QPointer<LookupRequestChannel> self(this);
-      QTimer::singleShot(0, this, [self] {
-        if (self && self->onRequest) self->onRequest();
+      QTimer::singleShot(0, this, [self, token = request.activationToken] {
+        if (self && self->onRequest) self->onRequest(token);
       });
     });
   }

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <string>
 
 class QLocalServer;
 
@@ -23,8 +24,9 @@ class LookupRequestChannel : public QObject {
   bool Listen(const QString& path);
   bool IsListening() const;
 
-  // Called on the UI thread for each request taken.
-  std::function<void()> onRequest;
+  // Called on the UI thread for each request taken, with the activation
+  // token the request carried (empty: none).
+  std::function<void(const std::string& activationToken)> onRequest;
 
  private:
   void Accept();

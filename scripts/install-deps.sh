@@ -20,8 +20,9 @@ packages=(
   # GNOME Shell headless, its custom shortcuts, a GTK program to select in, keys
   # through Mutter's remote desktop API, and the AppIndicator tray
   mutter gnome-shell gnome-settings-daemon gir1.2-gtk-3.0 python3-dbus gnome-shell-extension-appindicator
-  # the tests' own key presses on KWin, through its fake-input protocol
-  libwayland-bin plasma-wayland-protocols
+  # the tests' own key presses on KWin, through its fake-input protocol, and
+  # the activation tokens a launcher would give (xdg-activation)
+  libwayland-dev libwayland-bin plasma-wayland-protocols wayland-protocols
   # the package and its checks: dependencies from the binaries, the validators
   dpkg-dev desktop-file-utils appstream lintian
   # a busy machine beside the suite (tests/under_load.sh)

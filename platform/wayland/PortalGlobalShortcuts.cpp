@@ -9,6 +9,8 @@
 #include <QDBusPendingReply>
 #include <QPointer>
 
+#include "platform/ActivationToken.h"
+
 namespace {
 
 const QString kService = QStringLiteral("org.freedesktop.portal.Desktop");
@@ -66,6 +68,13 @@ QString AsPath(const QVariant& value) {
 }  // namespace
 
 QString PortalGlobalShortcuts::ShortcutId() { return QStringLiteral("lookup-selection"); }
+
+QString PortalGlobalShortcuts::ActivationToken(const QVariantList& arguments) {
+  if (arguments.size() < 4) return {};
+  const QVariant token = AsMap(arguments.at(3)).value(QStringLiteral("activation_token"));
+  if (token.typeId() != QMetaType::QString) return {};
+  return IsActivationToken(token.toString().toStdString()) ? token.toString() : QString();
+}
 
 PortalGlobalShortcuts::PortalGlobalShortcuts(const QDBusConnection& bus, QObject* parent)
     : QObject(parent), bus_(bus) {
@@ -236,7 +245,7 @@ void PortalGlobalShortcuts::Activated(const QDBusMessage& message) {
   const QVariantList arguments = message.arguments();
   if (arguments.size() < 2 || session_.isEmpty()) return;
   if (AsPath(arguments.at(0)) != session_ || arguments.at(1).toString() != ShortcutId()) return;
-  if (onActivated) onActivated();
+  if (onActivated) onActivated(ActivationToken(arguments));
 }
 
 void PortalGlobalShortcuts::Finish(Outcome outcome, const QString& detail) {

@@ -28,6 +28,10 @@ class PortalGlobalShortcuts : public QObject {
   // The id under which the shortcut is stored; with the session token kept
   // the same, the desktop remembers the user's choice across starts.
   static QString ShortcutId();
+  // The activation token of an Activated signal's arguments (session,
+  // shortcut, timestamp, options): newer portals put the token of the key
+  // press into the options. Empty where there is none or it is no token.
+  static QString ActivationToken(const QVariantList& arguments);
 
   explicit PortalGlobalShortcuts(const QDBusConnection& bus, QObject* parent = nullptr);
   ~PortalGlobalShortcuts() override;
@@ -39,7 +43,9 @@ class PortalGlobalShortcuts : public QObject {
   void Release();
 
   std::function<void(Outcome outcome, const QString& detail)> onRegistered;
-  std::function<void()> onActivated;
+  // Each press, with the activation token the portal gave with it (empty
+  // where it gave none or one that is no token).
+  std::function<void(const QString& activationToken)> onActivated;
 
  private slots:
   void Activated(const QDBusMessage& message);

@@ -8,11 +8,14 @@
 #include <QPointer>
 #include <QStandardPaths>
 #include <QWidget>
+#include <string>
+#include <utility>
 
 #include "platform/Desktop.h"
 #include "platform/none/NoFrameExtents.h"
 #include "platform/wayland/DataControlProbe.h"
 #include "platform/wayland/GnomeShortcutHotKey.h"
+#include "platform/wayland/WaylandActivation.h"
 #include "platform/wayland/WaylandGlobalHotKeys.h"
 #include "platform/wayland/WaylandSelectionSource.h"
 
@@ -40,13 +43,25 @@ class WaylandDesktop : public IDesktop {
   // xdg-shell tells a window nothing of a minimize.
   bool MinimizeSeen() const override { return false; }
 
-  // A compositor gives the focus to a program that has had no input only
-  // when it maps a window: a window shown but not active is mapped anew.
-  void BringToFront(QWidget* window) override {
-    if (!window->isVisible() || window->isActiveWindow()) return;
-    window->hide();
-    window->show();
+  WaylandDesktop() {
+    hotkeys_.onActivationToken = [this](const std::string& token) { OfferActivationToken(token); };
   }
+
+  // A compositor gives the focus to a program that has had no input when it
+  // shows the launcher's activation token, or else when it maps a window: a
+  // window shown but not active is activated with the token where there is
+  // one, and mapped anew where there is none or the token did not help.
+  void BringToFront(QWidget* window) override {
+    const std::string token = std::exchange(activationToken_, std::string());
+    if (!window->isVisible() || window->isActiveWindow()) return;
+    QPointer<QWidget> guarded(window);
+    ActivateWithToken(window->windowHandle(), token, [guarded] {
+      if (!guarded || !guarded->isVisible() || guarded->isActiveWindow()) return;
+      guarded->hide();
+      guarded->show();
+    });
+  }
+  void OfferActivationToken(const std::string& token) override { activationToken_ = token; }
 
   // The selection that cannot be read from outside is read with the focus.
   void SetMainWindow(QWidget* window, std::function<void()> showWindow) override {
@@ -62,6 +77,7 @@ class WaylandDesktop : public IDesktop {
   WaylandGlobalHotKeys hotkeys_;
   WaylandSelectionSource selection_;
   NoFrameExtents frames_;
+  std::string activationToken_;  // of the request in progress
 };
 
 }  // namespace platform

@@ -26,8 +26,10 @@ HotKeyStatus StatusOf(PortalGlobalShortcuts::Outcome outcome) {
 
 WaylandGlobalHotKeys::WaylandGlobalHotKeys()
     : portal_(std::make_unique<PortalGlobalShortcuts>(QDBusConnection::sessionBus())) {
-  portal_->onActivated = [this] {
-    if (held_.id != 0 && onPressed) onPressed(held_.id, held_.modifiers, held_.virtualKey);
+  portal_->onActivated = [this](const QString& activationToken) {
+    if (held_.id == 0) return;
+    if (onActivationToken) onActivationToken(activationToken.toStdString());
+    if (onPressed) onPressed(held_.id, held_.modifiers, held_.virtualKey);
   };
 }
 

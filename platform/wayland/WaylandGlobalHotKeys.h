@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/GlobalHotKeys.h"
 
@@ -27,6 +28,9 @@ class WaylandGlobalHotKeys : public IGlobalHotKeys {
   // desktop's own keyboard settings (GNOME's), whose presses start the
   // program with --lookup-selection; it answers the status. Unset: none.
   std::function<HotKeyStatus(const HotKeyRequest& request)> desktopShortcut;
+  // Called before a press is passed on, with the activation token the portal
+  // gave with it (empty: none).
+  std::function<void(const std::string& token)> onActivationToken;
 
  private:
   std::unique_ptr<PortalGlobalShortcuts> portal_;

@@ -1,13 +1,15 @@
 #include <QtTest>
 #include "Waits.h"
+#include <QDBusObjectPath>
 
 #include "platform/GlobalHotKeys.h"
+#include "platform/wayland/PortalGlobalShortcuts.h"
 #include "platform/wayland/WaylandGlobalHotKeys.h"
 
 using namespace platform;
 
-// The answers of the Wayland hotkeys where no portal can be reached; the
-// portal itself is met in the KWin test.
+// The answers of the Wayland hotkeys where no portal can be reached, and
+// what is taken from a press; the portal itself is met in the KWin test.
 class TestWaylandHotKeys : public QObject {
   Q_OBJECT
 
@@ -63,6 +65,30 @@ class TestWaylandHotKeys : public QObject {
     const bool held = status != int(HotKeyStatus::kTaken);
     QTRY_COMPARE_WITH_TIMEOUT(answers.size(), 2, kWaitMs);
     QCOMPARE(answers[1] == int(HotKeyStatus::kTaken) && asked.size() == 1, held);
+  }
+
+  // The token a portal may give with a press, as the options of Activated.
+  void activationTokenOfAPress_data() {
+    QTest::addColumn<QVariantList>("arguments");
+    QTest::addColumn<QString>("token");
+    const QVariant session = QVariant::fromValue(QDBusObjectPath("/org/freedesktop/portal/desktop/session/1_2/quorvel"));
+    const QString id = PortalGlobalShortcuts::ShortcutId();
+    const QVariant time = QVariant::fromValue(qulonglong(12345));
+    auto options = [](const QString& key, const QVariant& value) { return QVariant(QVariantMap{{key, value}}); };
+    QTest::newRow("a token") << QVariantList{session, id, time, options("activation_token", "kwin-7d2f")}
+                             << "kwin-7d2f";
+    QTest::newRow("no options (KDE Plasma 5.27)") << QVariantList{session, id, time, QVariantMap()} << "";
+    QTest::newRow("older portal: no options at all") << QVariantList{session, id, time} << "";
+    QTest::newRow("a token with a space: dropped")
+        << QVariantList{session, id, time, options("activation_token", "two words")} << "";
+    QTest::newRow("a token that is no text: dropped")
+        << QVariantList{session, id, time, options("activation_token", 42)} << "";
+    QTest::newRow("other options only") << QVariantList{session, id, time, options("something", "x")} << "";
+  }
+  void activationTokenOfAPress() {
+    QFETCH(QVariantList, arguments);
+    QFETCH(QString, token);
+    QCOMPARE(PortalGlobalShortcuts::ActivationToken(arguments), token);
   }
 
   void givenUpBeforeTheAnswerNothingFollows() {

@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <future>
+#include <string>
+#include <vector>
 
 #include "request/LookupRequest.h"
 #include "request/LookupRequestChannel.h"
@@ -17,8 +19,8 @@ using request::LookupRequestChannel;
 
 namespace {
 
-bool HandOver(const QString& path, int timeoutMs) {
-  return request::HandOverLookupRequest(QFile::encodeName(path).toStdString(), timeoutMs);
+bool HandOver(const QString& path, int timeoutMs, const std::string& token = {}) {
+  return request::HandOverLookupRequest(QFile::encodeName(path).toStdString(), timeoutMs, token);
 }
 
 // A socket's place in a folder of the test's own.
@@ -27,19 +29,24 @@ struct SocketPlace {
   const QString path = dir.filePath("quorvel-x");
 };
 
-// A program's listening side, counting the requests it takes.
+// A program's listening side, counting the requests it takes and keeping
+// the tokens they carried.
 struct Listener {
   LookupRequestChannel channel;
   int requests = 0;
+  std::vector<std::string> tokens;
   Listener() {
-    channel.onRequest = [this] { ++requests; };
+    channel.onRequest = [this](const std::string& token) {
+      ++requests;
+      tokens.push_back(token);
+    };
   }
 };
 
 // Hands a request over from another thread, as the second process would,
 // while this thread's event loop serves the listening side.
-bool HandOverWhileServing(const QString& path, int timeoutMs = 5000) {
-  auto result = std::async(std::launch::async, [=] { return HandOver(path, timeoutMs); });
+bool HandOverWhileServing(const QString& path, int timeoutMs = 5000, const std::string& token = {}) {
+  auto result = std::async(std::launch::async, [=] { return HandOver(path, timeoutMs, token); });
   while (result.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
     QCoreApplication::processEvents();
   QCoreApplication::processEvents();
@@ -145,6 +152,142 @@ class TestLookupRequestChannel : public QObject {
 
   void pathTooLongForASocket() {
     QVERIFY(!HandOver("/tmp/" + QString(200, QLatin1Char('x')), 5000));
+  }
+
+  // What the asking side says for the token it has.
+  void requestLine_data() {
+    QTest::addColumn<QByteArray>("token");
+    QTest::addColumn<QByteArray>("line");
+    QTest::newRow("no token") << QByteArray() << QByteArray("lookup-selection\n");
+    QTest::newRow("xdg-activation token") << QByteArray("a1b2c3d4e5f60718293a4b5c6d7e8f90")
+                                          << QByteArray("lookup-selection a1b2c3d4e5f60718293a4b5c6d7e8f90\n");
+    QTest::newRow("startup id") << QByteArray("gnome-shell/Quorvel/2345-0-host_TIME12345")
+                                << QByteArray("lookup-selection gnome-shell/Quorvel/2345-0-host_TIME12345\n");
+    QTest::newRow("a space: dropped") << QByteArray("two words") << QByteArray("lookup-selection\n");
+    QTest::newRow("a newline: dropped") << QByteArray("tok\nlookup-selection") << QByteArray("lookup-selection\n");
+    QTest::newRow("not ASCII: dropped") << QByteArray("t\xc3\xa4") << QByteArray("lookup-selection\n");
+    QTest::newRow("a control character: dropped") << QByteArray("t\x7f") << QByteArray("lookup-selection\n");
+    QTest::newRow("too long: dropped") << QByteArray(1025, 'x') << QByteArray("lookup-selection\n");
+    QTest::newRow("longest kept") << QByteArray(1024, 'x')
+                                  << QByteArray("lookup-selection ") + QByteArray(1024, 'x') + "\n";
+  }
+  void requestLine() {
+    QFETCH(QByteArray, token);
+    QFETCH(QByteArray, line);
+    QCOMPARE(QByteArray::fromStdString(request::LookupRequestLine(token.toStdString())), line);
+  }
+
+  // What the listening side makes of a line: a request or not, and its token.
+  void parsedLine_data() {
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<bool>("isRequest");
+    QTest::addColumn<QByteArray>("token");
+    QTest::newRow("the line without a token") << QByteArray("lookup-selection\n") << true << QByteArray();
+    QTest::newRow("with a token") << QByteArray("lookup-selection abc-123_X/y:z\n") << true
+                                  << QByteArray("abc-123_X/y:z");
+    QTest::newRow("two words after it: token dropped") << QByteArray("lookup-selection a b\n") << true
+                                                        << QByteArray();
+    QTest::newRow("empty token: none") << QByteArray("lookup-selection \n") << true << QByteArray();
+    QTest::newRow("control character: token dropped") << QByteArray("lookup-selection a\tb\n") << true
+                                                       << QByteArray();
+    QTest::newRow("not ASCII: token dropped") << QByteArray("lookup-selection \xc3\xa4\n") << true << QByteArray();
+    QTest::newRow("a carriage return: token dropped") << QByteArray("lookup-selection abc\r\n") << true
+                                                       << QByteArray();
+    QTest::newRow("too long a token: dropped") << QByteArray("lookup-selection ") + QByteArray(1025, 'x') + "\n"
+                                               << true << QByteArray();
+    QTest::newRow("longer than the line's cap") << QByteArray("lookup-selection ") + QByteArray(4096, 'x') + "\n"
+                                                << false << QByteArray();
+    QTest::newRow("no newline") << QByteArray("lookup-selection") << false << QByteArray();
+    QTest::newRow("glued to the word") << QByteArray("lookup-selectionabc\n") << false << QByteArray();
+    QTest::newRow("other talk") << QByteArray("something else\n") << false << QByteArray();
+    QTest::newRow("empty") << QByteArray() << false << QByteArray();
+  }
+  void parsedLine() {
+    QFETCH(QByteArray, line);
+    QFETCH(bool, isRequest);
+    QFETCH(QByteArray, token);
+    const request::ParsedLookupRequest parsed = request::ParseLookupRequestLine(line.toStdString());
+    QCOMPARE(parsed.isRequest, isRequest);
+    QCOMPARE(QByteArray::fromStdString(parsed.activationToken), token);
+  }
+
+  // The token reaches the running program with the request; a request
+  // without one, as an older asking side sends, is still taken.
+  void tokenReachesTheListener() {
+    SocketPlace place;
+    Listener program;
+    QVERIFY(program.channel.Listen(place.path));
+    QVERIFY(HandOverWhileServing(place.path, 5000, "token-of-the-press"));
+    QTRY_COMPARE_WITH_TIMEOUT(program.requests, 1, kWaitMs);
+    QVERIFY(HandOverWhileServing(place.path));
+    QTRY_COMPARE_WITH_TIMEOUT(program.requests, 2, kWaitMs);
+    QVERIFY(HandOverWhileServing(place.path, 5000, "not a token"));
+    QTRY_COMPARE_WITH_TIMEOUT(program.requests, 3, kWaitMs);
+    QCOMPARE(program.tokens, (std::vector<std::string>{"token-of-the-press", "", ""}));
+  }
+
+  // A line sent by another program, byte for byte.
+  void linesOnTheSocket_data() {
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<bool>("taken");
+    QTest::addColumn<QByteArray>("token");
+    QTest::newRow("the old line") << QByteArray("lookup-selection\n") << true << QByteArray();
+    QTest::newRow("a token") << QByteArray("lookup-selection tok123\n") << true << QByteArray("tok123");
+    QTest::newRow("an invalid token: request without it") << QByteArray("lookup-selection t\x01k\n") << true
+                                                          << QByteArray();
+    QTest::newRow("a line over the cap") << QByteArray("lookup-selection ") + QByteArray(8192, 'x') + "\n" << false
+                                         << QByteArray();
+  }
+  void linesOnTheSocket() {
+    QFETCH(QByteArray, line);
+    QFETCH(bool, taken);
+    QFETCH(QByteArray, token);
+    SocketPlace place;
+    Listener program;
+    QVERIFY(program.channel.Listen(place.path));
+    QLocalSocket other;
+    other.connectToServer(place.path);
+    QVERIFY(other.waitForConnected(2000));
+    other.write(line);
+    QByteArray answer;
+    connect(&other, &QLocalSocket::readyRead, &other, [&] { answer += other.readAll(); });
+    QTRY_COMPARE_WITH_TIMEOUT(other.state(), QLocalSocket::UnconnectedState, kWaitMs);
+    QCOMPARE(answer, taken ? QByteArray(request::kLookupTakenLine) : QByteArray());
+    if (taken) {
+      QTRY_COMPARE_WITH_TIMEOUT(program.requests, 1, kWaitMs);
+      QCOMPARE(QByteArray::fromStdString(program.tokens.at(0)), token);
+    } else {
+      QCOMPARE(program.requests, 0);
+    }
+  }
+
+  // A line that never ends is dropped once it passes the cap, not read on:
+  // the program hangs up long before 64 MiB are sent.
+  void endlessLineIsDropped() {
+    SocketPlace place;
+    Listener program;
+    QVERIFY(program.channel.Listen(place.path));
+    const std::string path = QFile::encodeName(place.path).toStdString();
+    auto sent = std::async(std::launch::async, [path] {
+      const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+      sockaddr_un address{};
+      address.sun_family = AF_UNIX;
+      qstrncpy(address.sun_path, path.c_str(), sizeof address.sun_path);
+      size_t total = 0;
+      if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+        const std::string chunk(64 * 1024, 'x');
+        while (total < 64u * 1024 * 1024) {
+          const ssize_t n = send(fd, chunk.data(), chunk.size(), MSG_NOSIGNAL);
+          if (n <= 0) break;
+          total += static_cast<size_t>(n);
+        }
+      }
+      close(fd);
+      return total;
+    });
+    while (sent.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) QCoreApplication::processEvents();
+    QVERIFY2(sent.get() < 16u * 1024 * 1024, "the program read on past the cap");
+    QCOMPARE(program.requests, 0);
   }
 
   void otherTalkIsNoRequest() {

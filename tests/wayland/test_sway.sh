@@ -10,7 +10,10 @@ wl_prepare
 e2e_start_server
 wl_start_bus
 wl_start_tray
-wl_start_sway "bindsym Ctrl+Alt+l exec $E2E_DIR/program/quorvel --lookup-selection"
+# A window shown with an activation token gets the focus (sway's default is
+# to mark it urgent; the case is tried at the end).
+wl_start_sway "bindsym Ctrl+Alt+l exec $E2E_DIR/program/quorvel --lookup-selection
+focus_on_window_activation focus"
 HOTKEY_FILE_TEXT="CTRL+ALT+F12" wl_start_program
 
 view_pids() {
@@ -71,4 +74,50 @@ tray_click
 check "a click hides the active window into the tray" e2e_wait_for 30 eval '! program_mapped'
 tray_click
 check "a second click brings it back, active" e2e_wait_for 30 focused_is "$PROGRAM_PID"
+
+# A launcher that gives an activation token: the window is activated with
+# it, not mapped anew. sway 1.7's exec gives none, so the test asks sway
+# for one the way a launcher does, from a focused window of its own.
+program_con_id() { swaymsg_tree | python3 -c '
+import json, sys
+def walk(n):
+    if n.get("pid") == '"$PROGRAM_PID"': print(n["id"]); return True
+    return any(walk(c) for c in n.get("nodes", []) + n.get("floating_nodes", []))
+walk(json.load(sys.stdin))'; }
+# lookup_with_token WORD: the word selected in the source, then the binding's
+# command with a fresh token, as a launcher runs it.
+lookup_with_token() {
+  local token_pid token
+  wl_env swaymsg -s "$SWAYSOCK" "[pid=$SOURCE_PID] focus" >/dev/null
+  e2e_wait_for 30 focused_is "$SOURCE_PID"
+  selected_word() { [ "$(wl_env wl-paste --primary --no-newline 2>/dev/null)" = "$1" ]; }
+  wtype_until "selected_word $1" -M ctrl a -m ctrl "$1" -M shift -k Home -m shift
+  : >"$E2E_DIR/token.log"
+  wl_spawn token "$QUORVEL_DIR/tests/activation_token"
+  token_pid=$LAST_PID
+  e2e_wait_for 30 test -s "$E2E_DIR/token.log" || { echo "no activation token"; return 1; }
+  token=$(head -1 "$E2E_DIR/token.log")
+  e2e_wait_for 30 focused_is "$token_pid"
+  WL_EXTRA_ENV=(XDG_ACTIVATION_TOKEN="$token")
+  wl_env "$PROGRAM_DIR/quorvel" --lookup-selection
+  WL_EXTRA_ENV=()
+  TOKEN_PID=$token_pid
+}
+mapped_id=$(program_con_id)
+lookup_with_token Maus
+check "a lookup with a token reaches the server" wait_for_request $'GET /?search=Maus HTTP/1.1\tdict.leo.org'
+check "with a token the window comes to the front" e2e_wait_for 30 focused_is "$PROGRAM_PID"
+check "with a token the window was not mapped anew" [ "$(program_con_id)" = "$mapped_id" ]
+wl_stop "$TOKEN_PID"
+
+# sway's default only marks the window urgent: the window is then mapped
+# anew, and comes to the front all the same.
+wl_env swaymsg -s "$SWAYSOCK" focus_on_window_activation urgent >/dev/null
+mapped_id=$(program_con_id)
+lookup_with_token Hund
+check "a token that only marks the window urgent: looked up" wait_for_request $'GET /?search=Hund HTTP/1.1\tdict.leo.org'
+check "a token that only marks the window urgent: the window comes to the front" \
+  e2e_wait_for 30 focused_is "$PROGRAM_PID"
+check "a token that only marks the window urgent: mapped anew" [ "$(program_con_id)" != "$mapped_id" ]
+wl_stop "$TOKEN_PID"
 e2e_finish
