@@ -142,7 +142,8 @@ void AddTextRows() {
                              << QStringLiteral("Grüße, Ελληνικά, 日本語");
   QTest::newRow("blanks and line break") << QByteArray("  two words \r\nnext line\t ") << QString()
                                          << QStringLiteral("  two words \r\nnext line\t ");
-  QTest::newRow("ends at NUL") << QByteArray("before\0after", 12) << QString() << QStringLiteral("before");
+  QTest::newRow("NUL bytes as sent") << QByteArray("before\0after\0", 13) << QString()
+                                     << QString::fromUtf8(QByteArray("before\0after\0", 13));
   QTest::newRow("Latin-1 only") << QByteArray("Gr\xfc\xdf" "e") << QStringLiteral("STRING") << QStringLiteral("Grüße");
   QTest::newRow("large") << LargeText() << QString() << QString::fromUtf8(LargeText());
 }
@@ -294,7 +295,7 @@ class TestX11Input : public QObject {
     } else {
       QCOMPARE(failure, QStringLiteral("Cannot open clipboard"));
       QVERIFY(!selected);
-      QCOMPARE(selectionFailure, QString());
+      QCOMPARE(selectionFailure, QStringLiteral("Cannot open clipboard"));
     }
   }
 
