@@ -12,6 +12,8 @@ packages=(
   fonts-liberation2
   # a display when there is none, and the desktop the tests drive
   xvfb xauth openbox trayer xterm xdotool xclip x11-xkb-utils x11-xserver-utils x11-utils openssl python3 procps
+  # a VTE terminal, to try the hotkey on a terminal the program knows nothing of
+  sakura
   # pictures of the program for docs/ (scripts/screenshots.sh) and of failed tests
   imagemagick
   # the Wayland desktops the tests drive: sway, and KWin with the desktop portal
