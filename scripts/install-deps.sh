@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   # build
-  cmake g++ make pkg-config qt6-base-dev qt6-webengine-dev libx11-dev libxtst-dev libxcb1-dev libgl-dev
+  cmake g++ make pkg-config qt6-base-dev qt6-webengine-dev libx11-dev libxtst-dev libxcb1-dev libxcb-res0-dev libgl-dev
   # the program on Wayland: Qt's platform plugin, and reading the selection without focus
   qt6-wayland wl-clipboard
   # the layout's font metrics

@@ -6,6 +6,7 @@
 #include <string>
 
 #include <unistd.h>
+#include <xcb/res.h>
 #include <xcb/xcb.h>
 
 #include "platform/x11/TerminalProcess.h"
@@ -44,20 +45,39 @@ std::string HostName() {
   return name;
 }
 
-}  // namespace
+// The process of the local client that made the window, as the X server knows
+// it from the client's connection; 0 when the server cannot tell (no
+// X-Resource 1.2, a client of another machine).
+long ClientProcess(xcb_connection_t* connection, xcb_window_t window) {
+  const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection, &xcb_res_id);
+  if (!extension || !extension->present) return 0;
+  xcb_res_query_version_reply_t* version =
+      xcb_res_query_version_reply(connection, xcb_res_query_version(connection, 1, 2), nullptr);
+  if (!version) return 0;
+  const bool idsKnown = version->server_major > 1 || (version->server_major == 1 && version->server_minor >= 2);
+  std::free(version);
+  if (!idsKnown) return 0;
+  const xcb_res_client_id_spec_t spec{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+  xcb_res_query_client_ids_reply_t* ids =
+      xcb_res_query_client_ids_reply(connection, xcb_res_query_client_ids(connection, 1, &spec), nullptr);
+  if (!ids) return 0;
+  long pid = 0;
+  for (auto it = xcb_res_query_client_ids_ids_iterator(ids); it.rem > 0; xcb_res_client_id_value_next(&it)) {
+    if (!(it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) || xcb_res_client_id_value_value_length(it.data) < 1)
+      continue;
+    pid = static_cast<long>(*xcb_res_client_id_value_value(it.data));
+    break;
+  }
+  std::free(ids);
+  return pid;
+}
 
-long FocusedWindowProcess() {
-  xcb_connection_t* connection = QtXcbConnection();
-  if (!connection) return 0;
-  xcb_get_input_focus_reply_t* focus = xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
-  if (!focus) return 0;
-  xcb_window_t window = focus->focus;
-  std::free(focus);
+// The process a window names for itself (_NET_WM_PID), or the nearest of its
+// ancestors does: the focus may rest on a child of the program's top-level
+// window, which alone carries it.
+long NamedProcess(xcb_connection_t* connection, xcb_window_t window) {
   const xcb_atom_t pidAtom = AtomOf(connection, "_NET_WM_PID");
-  // The focus may rest on a child of the program's top-level window, which
-  // alone carries the process.
   for (int depth = 0; depth < kMostAncestors; ++depth) {
-    if (window == XCB_NONE || window == XCB_INPUT_FOCUS_POINTER_ROOT) return 0;
     const std::string pid = PropertyOf(connection, window, pidAtom, XCB_ATOM_CARDINAL);
     if (pid.size() >= 4) {
       const std::string machine = PropertyOf(connection, window, XCB_ATOM_WM_CLIENT_MACHINE, XCB_ATOM_STRING);
@@ -76,6 +96,23 @@ long FocusedWindowProcess() {
     window = parent;
   }
   return 0;
+}
+
+}  // namespace
+
+long FocusedWindowProcess() {
+  xcb_connection_t* connection = QtXcbConnection();
+  if (!connection) return 0;
+  xcb_get_input_focus_reply_t* focus = xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
+  if (!focus) return 0;
+  const xcb_window_t window = focus->focus;
+  std::free(focus);
+  // No window (None) or whichever is under the pointer (PointerRoot): no program.
+  if (window == XCB_NONE || window == XCB_INPUT_FOCUS_POINTER_ROOT) return 0;
+  // The server's word first: _NET_WM_PID is only what a program says of
+  // itself, and a sandboxed program's own number names another process here.
+  if (const long pid = ClientProcess(connection, window)) return pid;
+  return NamedProcess(connection, window);
 }
 
 bool FocusedProgramMayBeTerminal() {

@@ -3,10 +3,10 @@
 
 namespace platform {
 
-// The process of the focused window's program on this machine, as its
-// window (or the nearest of the window's ancestors) says in _NET_WM_PID; 0
-// when no window has the focus, none says, or the program runs on another
-// machine.
+// The process of the focused window's program on this machine: the client
+// that made the window, as the X server knows it (X-Resource), else as the
+// window (or the nearest of its ancestors) says in _NET_WM_PID; 0 when no
+// window has the focus, neither tells, or the program runs on another machine.
 long FocusedWindowProcess();
 
 // Whether a Ctrl+C sent to the focused program could reach a terminal's job:

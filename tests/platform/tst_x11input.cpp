@@ -10,8 +10,10 @@
 #include <stdexcept>
 
 #include "platform/x11/X11Clipboard.h"
+#include "platform/x11/X11FocusedProgram.h"
 #include "platform/x11/X11Keyboard.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -59,6 +61,20 @@ class OtherClient {
     XSync(display_, False);
   }
   KeyCode CodeOf(KeySym key) { return XKeysymToKeycode(display_, key); }
+  // Shows the client's window, which names process `claimed` as its own,
+  // and gives it the keyboard focus.
+  void FocusOwnWindow(long claimed) {
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;  // mapped at once, whatever a window manager does
+    XChangeWindowAttributes(display_, window_, CWOverrideRedirect, &attributes);
+    const auto pid = static_cast<unsigned long>(claimed);
+    XChangeProperty(display_, window_, AtomOf("_NET_WM_PID"), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&pid), 1);
+    XMapRaised(display_, window_);
+    XSync(display_, False);
+    XSetInputFocus(display_, window_, RevertToPointerRoot, CurrentTime);
+    XSync(display_, False);
+  }
 
  private:
   Atom AtomOf(const char* name) { return XInternAtom(display_, name, False); }
@@ -363,10 +379,23 @@ class TestX11Input : public QObject {
       QCOMPARE(clipboard.SelectionText(), std::optional<QString>(QStringLiteral("elsewhere")));
       QVERIFY(!clipboard.FocusedProgramSelection());  // owned by a program without the focus
     }
+    // The focused window is known as this process's, from the X server.
+    QCOMPARE(platform::FocusedWindowProcess(), long(QCoreApplication::applicationPid()));
+    QCOMPARE(platform::FocusedProgramMayBeTerminal(), false);
     edit.setFocus();
     edit.setSelection(8, 2);
     QGuiApplication::clipboard()->setText(QStringLiteral("up"), QClipboard::Selection);
     QTRY_COMPARE_WITH_TIMEOUT(clipboard.FocusedProgramSelection(), std::optional<QString>(QStringLiteral("up")), kWaitMs);
+  }
+
+  // The process of the focused window is the X server's word, not what the
+  // window claims: a window naming another process is still this one's.
+  void focusedWindowProcessFromServer() {
+    REQUIRE_X11();
+    OtherClient other;
+    QVERIFY(other.ok());
+    other.FocusOwnWindow(1);
+    QTRY_COMPARE_WITH_TIMEOUT(platform::FocusedWindowProcess(), long(QCoreApplication::applicationPid()), kWaitMs);
   }
 
   void anyKeyHeld_data() {
