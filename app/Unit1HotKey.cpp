@@ -18,7 +18,8 @@ void TForm1::HotKeyManager1HotKeyPressed(std::uint32_t HotKey, std::uint16_t Ind
 
 void TForm1::LookupSelection() {
   PrepareLookup();  // the engine starts while the keys are let go and the text copied
-  // A press while an earlier one still waits for its copy is ignored.
+  // A press while an earlier one still waits for its copy, or while the box
+  // of an earlier one is open, is ignored.
   SelectionCapture1->Start([this](const platform::CapturedText& captured) {
     RunHandler([this, &captured] { SelectionCaptured(captured); });
     if (std::exchange(showAfterCapture_, false) && !isVisible()) ShowAtStart();
@@ -31,7 +32,9 @@ void TForm1::LookupSelectionAtStart() {
 }
 
 void TForm1::SelectionCaptured(const platform::CapturedText& captured) {
-  if (!captured.failure.isEmpty()) throw std::runtime_error(captured.failure.toStdString());
+  // Nothing of the failed capture reaches the text box or the service.
+  if (captured.failure != platform::CaptureFailure::kNone)
+    throw std::runtime_error(SelectionCapture::FailureText(captured.failure).toStdString());
   Editbox1->setText(captured.text);
   Button1Click();
   BringToFront();

@@ -14,11 +14,20 @@ class SelectionCapture {
   // that has the focus, nothing otherwise; desktop reads any other program's.
   SelectionCapture(platform::ISelectionSource& desktop, std::function<std::optional<QString>()> ownSelection);
 
-  // Starts a capture; done follows once, from the event loop. With the
-  // focus in the program's own window its selection is taken as it is and
-  // nothing is injected anywhere. False, with no call of done, while an
-  // earlier capture is still under way.
+  // Starts a capture; done follows once, from the event loop, with the text
+  // as a lookup takes it (see Cleaned). With the focus in the program's own
+  // window its selection is taken and nothing is injected anywhere. False,
+  // with no call of done, while an earlier capture is under way or its done
+  // has not returned yet (a box it shows is still open): one press, one
+  // lookup, one box, however fast the presses come.
   bool Start(std::function<void(const platform::CapturedText&)> done);
+
+  // A captured text as it is looked up: NUL bytes dropped, white space and
+  // line breaks around it trimmed. Owners put either there without meaning
+  // it as part of the word.
+  static QString Cleaned(const QString& captured);
+  // The error box's words for a failed capture, the same on every desktop.
+  static QString FailureText(platform::CaptureFailure failure);
 
  private:
   platform::ISelectionSource& desktop_;

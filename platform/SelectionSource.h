@@ -6,9 +6,16 @@
 
 namespace platform {
 
+// Why a capture gave no text; every desktop reports its failures as one of these.
+enum class CaptureFailure {
+  kNone,
+  kNoAnswer,  // the selection's owner did not answer in time, or went away meanwhile
+  kTooLarge,  // the text is larger than a lookup takes
+};
+
 struct CapturedText {
-  QString text;     // what is selected; "" when nothing is
-  QString failure;  // set when the capture failed ("Cannot open clipboard"); text is then ""
+  QString text;  // what is selected, as its owner gave it; "" when nothing is
+  CaptureFailure failure = CaptureFailure::kNone;  // text is then ""
 };
 
 class ISelectionSource {

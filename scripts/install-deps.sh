@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   # build
-  cmake g++ make pkg-config qt6-base-dev qt6-webengine-dev libx11-dev libxtst-dev libxcb1-dev libgl-dev
+  cmake g++ make pkg-config qt6-base-dev qt6-webengine-dev libx11-dev libxtst-dev libxcb1-dev libxcb-res0-dev libgl-dev
   libglib2.0-dev libwayland-dev
   # the program on Wayland: Qt's platform plugin, and reading the selection without focus
   qt6-wayland wl-clipboard
@@ -13,6 +13,8 @@ packages=(
   fonts-liberation2
   # a display when there is none, and the desktop the tests drive
   xvfb xauth openbox trayer xterm xdotool xclip x11-xkb-utils x11-xserver-utils x11-utils openssl python3 procps
+  # a VTE terminal, to try the hotkey on a terminal the program knows nothing of
+  sakura
   # pictures of the program for docs/ (scripts/screenshots.sh) and of failed tests
   imagemagick
   # the Wayland desktops the tests drive: sway, and KWin with the desktop portal

@@ -39,6 +39,7 @@ constexpr std::chrono::milliseconds kThreadGrace{1000};
 // A dictionary lookup has no use for more text than this; more is refused.
 constexpr qsizetype kTextCap = qsizetype(1) << 20;
 constexpr char kTooLargeMessage[] = "The selected text is larger than 1 MiB; select less text to look it up";
+constexpr char kNoAnswerMessage[] = "Cannot open clipboard";
 
 // The selection's owner as the X server has it now; XCB_NONE when it has none.
 xcb_window_t OwnerOf(xcb_connection_t* connection, const char* selectionName) {
@@ -182,8 +183,7 @@ class SelectionReader {
       text.format = value.format;
       text.data += value.data;
       text.overCap = value.overCap || text.data.size() > kTextCap;
-      // The text ends at its first zero byte, so whatever follows is not needed.
-      if (text.overCap || text.data.contains('\0')) break;
+      if (text.overCap) break;
     }
     return text.present ? Decode(text) : Reading{Outcome::kText, {}};
   }
@@ -191,12 +191,9 @@ class SelectionReader {
   // Some owners answer with their own kind of data whatever was asked for.
   Reading Decode(Property& value) {
     if (value.format != 8 || (value.type != utf8_ && value.type != XA_STRING)) return {};
-    const int end = value.data.indexOf('\0');
-    if (end >= 0 && end <= kTextCap) {
-      value.data.truncate(end);
-    } else if (value.overCap || value.data.size() > kTextCap) {
-      return {Outcome::kTooLarge, {}};
-    }
+    // Zero bytes stay: some owners end their text with one, some send
+    // nothing else; what is looked up is decided by the capture.
+    if (value.overCap || value.data.size() > kTextCap) return {Outcome::kTooLarge, {}};
     if (value.type == XA_STRING) return {Outcome::kText, QString::fromLatin1(value.data)};
     return {Outcome::kText, QString::fromUtf8(value.data)};
   }
@@ -285,6 +282,12 @@ Reading ReadSelection(Display* qtDisplay, const char* selectionName, const QDead
   return shared->reading;
 }
 
+// A reading that ended without text throws as IClipboard says.
+void ThrowOnFailure(const Reading& reading) {
+  if (reading.outcome == Outcome::kNoAnswer) throw ClipboardFailure(CaptureFailure::kNoAnswer, kNoAnswerMessage);
+  if (reading.outcome == Outcome::kTooLarge) throw ClipboardFailure(CaptureFailure::kTooLarge, kTooLargeMessage);
+}
+
 }  // namespace
 
 X11Clipboard::X11Clipboard() {
@@ -304,8 +307,7 @@ QString X11Clipboard::Text() {
   // Asking the X server for our own selection would wait on our own event loop.
   if (!display || OwnedHere("CLIPBOARD")) return clipboard->text(QClipboard::Clipboard);
   const Reading reading = ReadSelection(display, "CLIPBOARD", endBy_);
-  if (reading.outcome == Outcome::kNoAnswer) throw std::runtime_error("Cannot open clipboard");
-  if (reading.outcome == Outcome::kTooLarge) throw std::runtime_error(kTooLargeMessage);
+  ThrowOnFailure(reading);
   return reading.text;
 }
 
@@ -318,7 +320,7 @@ std::optional<QString> X11Clipboard::SelectionText() {
     reading = {Outcome::kText, clipboard->text(QClipboard::Selection)};
   else
     reading = ReadSelection(display, "PRIMARY", endBy_);
-  if (reading.outcome == Outcome::kTooLarge) throw std::runtime_error(kTooLargeMessage);
+  ThrowOnFailure(reading);
   if (reading.outcome != Outcome::kText || reading.text.isEmpty()) return std::nullopt;
   return reading.text;
 }
@@ -327,7 +329,7 @@ void X11Clipboard::EndReadingsBy(QDeadlineTimer deadline) { endBy_ = deadline; }
 
 std::optional<QString> X11Clipboard::FocusedProgramSelection() {
   if (!OwnedByFocusedClient("PRIMARY")) return std::nullopt;
-  return SelectionText();
+  return SelectionText().value_or(QString());
 }
 
 }  // namespace platform

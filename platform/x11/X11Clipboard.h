@@ -14,7 +14,7 @@ namespace platform {
 // owner sends, and at most 1 MiB of text: a stuck or flooding owner can
 // neither stall nor swell the program. While it waits, the event loop runs
 // without user input, so the windows keep painting. A larger text is refused
-// (std::runtime_error naming the limit). A selection owned by this program is
+// (ClipboardFailure, naming the limit). A selection owned by this program is
 // read through Qt. On a platform other than X11 the text is Qt's clipboard and
 // there is no primary selection.
 class X11Clipboard : public IClipboard {

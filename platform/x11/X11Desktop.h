@@ -3,6 +3,7 @@
 // the frame extents.
 #include "platform/Desktop.h"
 #include "platform/x11/X11Clipboard.h"
+#include "platform/x11/X11FocusedProgram.h"
 #include "platform/x11/X11FrameExtents.h"
 #include "platform/x11/X11GlobalHotKeys.h"
 #include "platform/x11/X11Keyboard.h"
@@ -12,7 +13,7 @@ namespace platform {
 
 class X11Desktop : public IDesktop {
  public:
-  X11Desktop() : selection_(keyboard_, clipboard_) {}
+  X11Desktop() : selection_(keyboard_, clipboard_, FocusedProgramMayBeTerminal) {}
 
   IGlobalHotKeys& HotKeys() override { return hotkeys_; }
   ISelectionSource& Selection() override { return selection_; }

@@ -12,10 +12,17 @@ namespace {
 
 constexpr int kPollMs = 5;
 
+// A reading that failed in any other way could not be had either.
+CaptureFailure KindOf(const std::exception& failure) {
+  const auto* known = dynamic_cast<const ClipboardFailure*>(&failure);
+  return known ? known->Kind() : CaptureFailure::kNoAnswer;
+}
+
 }  // namespace
 
-X11SelectionSource::X11SelectionSource(IKeyboard& keyboard, IClipboard& clipboard)
-    : keyboard_(keyboard), clipboard_(clipboard) {
+X11SelectionSource::X11SelectionSource(IKeyboard& keyboard, IClipboard& clipboard,
+                                       std::function<bool()> focusedMayBeTerminal)
+    : keyboard_(keyboard), clipboard_(clipboard), focusedMayBeTerminal_(std::move(focusedMayBeTerminal)) {
   poll_.setInterval(kPollMs);
   QObject::connect(&poll_, &QTimer::timeout, [this] { Poll(); });
 }
@@ -43,7 +50,7 @@ void X11SelectionSource::Poll() {
         try {
           Finish({clipboard_.Text(), {}});
         } catch (const std::exception& failure) {
-          Finish({{}, QString::fromUtf8(failure.what())});
+          Finish({{}, KindOf(failure)});
         }
       } else if (deadline_.hasExpired()) {
         Finish({});  // nothing was copied: nothing is selected
@@ -58,16 +65,21 @@ void X11SelectionSource::Poll() {
 void X11SelectionSource::CopyOrTakeSelection() {
   // A terminal would take Ctrl+C for an interrupt, and any copy would
   // overwrite what the user had copied: what the focused program has put
-  // in the primary selection needs neither.
+  // in the primary selection needs neither. Even an empty text there is
+  // the answer: the program has shown what it has selected.
   std::optional<QString> selected;
   try {
     selected = clipboard_.FocusedProgramSelection();
-  } catch (const std::exception& failure) {  // too large to look up
-    Finish({{}, QString::fromUtf8(failure.what())});
+  } catch (const std::exception& failure) {  // no answer in time, or too large to look up
+    Finish({{}, KindOf(failure)});
     return;
   }
-  if (selected && !selected->isEmpty()) {
+  if (selected) {
     Finish({*selected, {}});
+    return;
+  }
+  if (focusedMayBeTerminal_ && focusedMayBeTerminal_()) {
+    Finish({});
     return;
   }
   changesBefore_ = clipboard_.ChangeCount();

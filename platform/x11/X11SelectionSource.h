@@ -3,6 +3,7 @@
 #include <QDeadlineTimer>
 #include <QTimer>
 #include <cstdint>
+#include <functional>
 
 #include "platform/SelectionSource.h"
 
@@ -11,12 +12,15 @@ namespace platform {
 class IClipboard;
 class IKeyboard;
 
-// Waits until the user has let go of the hotkey; then takes the primary
-// selection when the focused program owns it (a terminal, an editor: what
-// is highlighted there), injecting nothing. Otherwise injects Ctrl+C and
-// waits for the clipboard to change: a change gives the clipboard's text,
-// none gives no text (never what was copied earlier). All waits run from
-// the event loop, polled, and are measured in elapsed time.
+// Waits until the user has let go of the hotkey; then, when the focused
+// program owns the primary selection (a terminal, an editor: what is
+// highlighted there), its text is the answer, whatever it holds, and no key
+// is sent. A terminal that owns none gets no key either: Ctrl+C would end
+// its job or throw its command line away, so the answer is no text.
+// Otherwise Ctrl+C is injected, the last resort, and the clipboard waited
+// for: a change gives the clipboard's text, none gives no text (never what
+// was copied earlier). All waits run from the event loop, polled, and are
+// measured in elapsed time.
 class X11SelectionSource : public ISelectionSource {
  public:
   static constexpr int kReleaseWaitMs = 1000;
@@ -24,7 +28,9 @@ class X11SelectionSource : public ISelectionSource {
   // The whole capture, whatever the owners of the selections do.
   static constexpr int kCaptureMs = 3000;
 
-  X11SelectionSource(IKeyboard& keyboard, IClipboard& clipboard);
+  // focusedMayBeTerminal tells whether the focused program could be a
+  // terminal (none given: it never is).
+  X11SelectionSource(IKeyboard& keyboard, IClipboard& clipboard, std::function<bool()> focusedMayBeTerminal = {});
   bool Start(std::function<void(const CapturedText&)> done) override;
 
  private:
@@ -35,6 +41,7 @@ class X11SelectionSource : public ISelectionSource {
 
   IKeyboard& keyboard_;
   IClipboard& clipboard_;
+  std::function<bool()> focusedMayBeTerminal_;
   QTimer poll_;
   QDeadlineTimer deadline_;
   QDeadlineTimer captureDeadline_;

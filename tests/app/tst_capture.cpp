@@ -49,21 +49,29 @@ class TestCapture : public QObject {
     QVERIFY(rig->browser.calls.isEmpty());
   }
 
+  // What is looked up is the captured text without the NUL bytes and the
+  // white space around it that owners add; inside it, nothing changes.
   void capturedTextLookedUpAndWindowComesForward_data() {
     QTest::addColumn<QString>("captured");
-    QTest::newRow("word") << "Haus";
-    QTest::newRow("blanks and a line break kept") << "  rock & roll\n ";
-    QTest::newRow("non-ASCII") << "Bär";
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("word") << "Haus" << "Haus";
+    QTest::newRow("blanks and line breaks around") << "  rock & roll\n " << "rock & roll";
+    QTest::newRow("a triple-clicked line") << "naïve café\n" << "naïve café";
+    QTest::newRow("tabs and CR LF") << "\t\r\nHaus\r\n" << "Haus";
+    QTest::newRow("NUL bytes dropped") << QString("Ha") + QChar(u'\0') + "us" + QChar(u'\0') << "Haus";
+    QTest::newRow("inner blanks and line break kept") << "two  words\nnext" << "two  words\nnext";
+    QTest::newRow("non-ASCII") << "Bär" << "Bär";
   }
   void capturedTextLookedUpAndWindowComesForward() {
     QFETCH(QString, captured);
+    QFETCH(QString, expected);
     auto rig = MakeRig([&](FormRig& r) { Captures(r, captured); });
     TForm1& form = *rig->form;
     IntoTray(form);
     form.Editbox1->setText("old");
     PressHotKey(*rig);
     QCOMPARE(form.Editbox1->text(), "old");  // the press returns before the capture ends
-    QTRY_COMPARE_WITH_TIMEOUT(form.Editbox1->text(), captured, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(form.Editbox1->text(), expected, kWaitMs);
     QCOMPARE(rig->selection.starts, 1);
     QCOMPARE(Lookups(*rig), 1);
     QVERIFY(rig->browser.calls.filter("Navigate")[0].startsWith("Navigate https://dict.leo.org/?search="));
@@ -82,8 +90,16 @@ class TestCapture : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(rig->form->Editbox1->text(), "Haus", kWaitMs);
   }
 
+  // Nothing left once cleaned: the question, with the text box as it was.
+  void emptyTextAskedBeforeWindowComes_data() {
+    QTest::addColumn<QString>("captured");
+    QTest::newRow("nothing") << "";
+    QTest::newRow("a NUL byte") << QString(QChar(u'\0'));
+    QTest::newRow("white space and a line break") << " \t\n";
+  }
   void emptyTextAskedBeforeWindowComes() {
-    auto rig = MakeRig([](FormRig& r) { Captures(r, ""); });
+    QFETCH(QString, captured);
+    auto rig = MakeRig([&](FormRig& r) { Captures(r, captured); });
     TForm1& form = *rig->form;
     IntoTray(form);
     bool visibleWhileAsked = true;
@@ -95,16 +111,30 @@ class TestCapture : public QObject {
     QVERIFY(form.isVisible());
   }
 
+  // A failed capture names the failure; nothing is looked up, the text box
+  // keeps what it held and the window stays where it was.
+  void failedCapture_data() {
+    QTest::addColumn<int>("failure");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("owner does not answer") << int(platform::CaptureFailure::kNoAnswer) << "Cannot open clipboard.";
+    QTest::newRow("too large") << int(platform::CaptureFailure::kTooLarge)
+                               << "The selected text is larger than 1 MiB; select less text to look it up.";
+  }
   void failedCapture() {
-    auto rig = MakeRig([](FormRig& r) { r.selection.result = platform::CapturedText{{}, "Cannot open clipboard"}; });
+    QFETCH(int, failure);
+    QFETCH(QString, message);
+    auto rig = MakeRig([&](FormRig& r) {
+      r.selection.result = platform::CapturedText{{}, platform::CaptureFailure(failure)};
+    });
     TForm1& form = *rig->form;
+    IntoTray(form);
     form.Editbox1->setText("kept");
     PressHotKey(*rig);
     QTRY_COMPARE_WITH_TIMEOUT(rig->boxes.shown.size(), 1, kWaitMs);
-    QCOMPARE(rig->boxes.shown[0].text, "Cannot open clipboard.");
+    QCOMPARE(rig->boxes.shown[0].text, message);
     QCOMPARE(rig->boxes.shown[0].icon, platform::BoxIcon::Error);
     QCOMPARE(form.Editbox1->text(), "kept");
-    QVERIFY(rig->browser.calls.isEmpty());
+    QCOMPARE(Lookups(*rig), 0);
     QVERIFY(!form.isVisible());
     // The next press works again.
     Captures(*rig, "Haus");
@@ -112,10 +142,48 @@ class TestCapture : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(form.Editbox1->text(), "Haus", kWaitMs);
   }
 
+  // While the box of one press is open, further presses and requests of
+  // `--lookup-selection` (both reach LookupSelection) are ignored: one box,
+  // no second capture. Once it is closed, a press counts again.
+  void pressWhileBoxOpenIsIgnored_data() {
+    QTest::addColumn<QVariant>("failure");  // none: the question for an empty text
+    QTest::newRow("the question") << QVariant();
+    QTest::newRow("the error box") << QVariant(int(platform::CaptureFailure::kNoAnswer));
+  }
+  void pressWhileBoxOpenIsIgnored() {
+    QFETCH(QVariant, failure);
+    auto rig = MakeRig([&](FormRig& r) {
+      r.selection.result = failure.isValid() ? platform::CapturedText{{}, platform::CaptureFailure(failure.toInt())}
+                                             : platform::CapturedText{};
+    });
+    TForm1& form = *rig->form;
+    int startsWhileOpen = -1;
+    bool opened = false;
+    rig->boxes.whileOpen = [&] {
+      if (std::exchange(opened, true)) return;  // a box shown in here would be a second one
+      Captures(*rig, "Haus");
+      for (int i = 0; i < 5; ++i) {
+        PressHotKey(*rig);
+        form.LookupSelection();
+      }
+      startsWhileOpen = rig->selection.starts;  // a capture counts as it starts
+    };
+    PressHotKey(*rig);
+    QTRY_COMPARE_WITH_TIMEOUT(startsWhileOpen, 1, kWaitMs);
+    QCOMPARE(rig->boxes.shown.size(), 1);
+    QCOMPARE(Lookups(*rig), 0);
+    form.hide();        // the user is in another program again
+    PressHotKey(*rig);  // the box is closed: this press counts
+    QTRY_COMPARE_WITH_TIMEOUT(Lookups(*rig), 1, kWaitMs);
+    QCOMPARE(rig->selection.starts, 2);
+    QCOMPARE(rig->boxes.shown.size(), 1);
+  }
+
   void pressDuringCaptureIsIgnored() {
     auto rig = MakeRig([](FormRig& r) { r.selection.result.reset(); });
     PressHotKey(*rig);
     PressHotKey(*rig);
+    rig->form->LookupSelection();  // a request of `--lookup-selection` meanwhile
     QCOMPARE(rig->selection.starts, 1);
     rig->selection.Answer({"Haus", {}});
     QCOMPARE(Lookups(*rig), 1);
@@ -150,6 +218,7 @@ class TestCapture : public QObject {
     QTest::addColumn<QString>("expected");
     QTest::newRow("word selected in the page") << false << "Wort" << "Wort";
     QTest::newRow("word selected in the text box") << true << "Seite" << "Baum";
+    QTest::newRow("page selection with a line break") << false << " Wort\n" << "Wort";
   }
   void ownWindowSelection() {
     QFETCH(bool, inEditBox);

@@ -209,6 +209,8 @@ program_box() {
   return 1
 }
 no_box() { ! program_box >/dev/null; }
+edit_text() { xdotool windowactivate --sync "$PROGRAM_WINDOW" key alt+e; focused_edit_text; }  # what the text box holds
+clipboard_is() { [ "$(xclip -o -selection clipboard 2>/dev/null)" = "$1" ]; }
 window_mapped() { xwininfo -id "$PROGRAM_WINDOW" | grep -q 'IsViewable'; }
 window_in_client_list() { xprop -root _NET_CLIENT_LIST | grep -qi "$(printf '0x%x' "$PROGRAM_WINDOW")"; }
 window_minimized() { xprop -id "$PROGRAM_WINDOW" _NET_WM_STATE | grep -q _NET_WM_STATE_HIDDEN; }

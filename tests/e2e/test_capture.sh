@@ -11,7 +11,6 @@ e2e_start_server
 HOTKEY_FILE_TEXT="$SHIPPED_HOTKEY" e2e_start_program
 
 in_front() { window_mapped && ! window_minimized && active_is_program; }
-edit_text() { xdotool windowactivate --sync "$PROGRAM_WINDOW" key alt+e; focused_edit_text; }
 
 # From the tray with nothing to copy: the question comes first, and closing it
 # brings the window back instead of ending the program.

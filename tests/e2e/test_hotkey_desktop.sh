@@ -27,7 +27,6 @@ keep_clipboard() {
   e2e_spawn clipboard sh -c "printf '%s' '$1' | xclip -quiet -selection clipboard"
   e2e_wait_for 30 sh -c "[ \"\$(xclip -o -selection clipboard)\" = '$1' ]"
 }
-clipboard_is() { [ "$(xclip -o -selection clipboard 2>/dev/null)" = "$1" ]; }
 requests_for() { grep -cF -- "GET /?search=$1 " "$SERVER_LOG"; }
 
 # A word selected in the program's own result page: looked up at once, the

@@ -135,6 +135,7 @@ struct FakeClipboard : platform::IClipboard {
   std::function<void()> whileLate;  // runs once while the copy is still on its way
   std::function<void()> whileReading;  // runs inside each reading, as a real one runs the event loop
   bool selectionTooLarge = false;
+  bool selectionSilent = false;  // the focused owner of the selection does not answer
 
   std::uint64_t ChangeCount() override {
     if (pending && lateBy-- <= 0) {
@@ -149,15 +150,16 @@ struct FakeClipboard : platform::IClipboard {
   QString Text() override {
     ++reads;
     if (whileReading) whileReading();
-    if (unreadable) throw std::runtime_error("Cannot open clipboard");
+    if (unreadable) throw platform::ClipboardFailure(platform::CaptureFailure::kNoAnswer, "Cannot open clipboard");
     return text;
   }
   std::optional<QString> SelectionText() override { return selection; }
   std::optional<QString> FocusedProgramSelection() override {
     if (!focusedOwnsSelection) return std::nullopt;
     if (whileReading) whileReading();
-    if (selectionTooLarge) throw std::runtime_error("too large");
-    return selection;
+    if (selectionTooLarge) throw platform::ClipboardFailure(platform::CaptureFailure::kTooLarge, "too large");
+    if (selectionSilent) throw platform::ClipboardFailure(platform::CaptureFailure::kNoAnswer, "Cannot open clipboard");
+    return selection.value_or(QString());
   }
   void EndReadingsBy(QDeadlineTimer deadline) override { readingsEndBy << deadline; }
   QList<QDeadlineTimer> readingsEndBy;  // each deadline set for the readings, in order

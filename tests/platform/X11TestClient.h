@@ -7,6 +7,7 @@
 #include <QtTest>
 #include <vector>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -119,6 +120,21 @@ class OtherClient {
     XSync(display_, False);
   }
   KeyCode CodeOf(KeySym key) { return XKeysymToKeycode(display_, key); }
+
+  // Shows the client's window, which names process `claimed` as its own,
+  // and gives it the keyboard focus.
+  void FocusOwnWindow(long claimed) {
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;  // mapped at once, whatever a window manager does
+    XChangeWindowAttributes(display_, window_, CWOverrideRedirect, &attributes);
+    const auto pid = static_cast<unsigned long>(claimed);
+    XChangeProperty(display_, window_, AtomOf("_NET_WM_PID"), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&pid), 1);
+    XMapRaised(display_, window_);
+    XSync(display_, False);
+    XSetInputFocus(display_, window_, RevertToPointerRoot, CurrentTime);
+    XSync(display_, False);
+  }
 
  private:
   Atom AtomOf(const char* name) { return XInternAtom(display_, name, False); }

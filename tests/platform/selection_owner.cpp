@@ -7,7 +7,11 @@
 //               property of the requestor's window: a stream of events
 //   big BYTES   a text of BYTES bytes, sent properly in pieces (made on the
 //               fly, so a huge one costs this program nothing)
-// Usage: selection_owner [--window] MODE [BYTES] [SELECTION...]   (default CLIPBOARD PRIMARY)
+//   text TEXT   TEXT in one piece, as an owner that holds little sends it;
+//               \n, \t, \0 and \\ in TEXT stand for a line break, a tab, a
+//               NUL byte and a backslash
+//   vanish      starts to answer in pieces, then ends at once (dies mid-transfer)
+// Usage: selection_owner [--window] MODE [BYTES|TEXT] [SELECTION...]   (default CLIPBOARD PRIMARY)
 // With --window it shows a small window named "selection owner", as an editor
 // with a selected text would, and takes the clipboard anew on Ctrl+C there.
 // Prints "ready" once it owns them (and its window is shown).
@@ -46,6 +50,19 @@ int NoteError(Display*, XErrorEvent* error) {
   return 0;
 }
 
+std::string Unescaped(const char* text) {
+  std::string bytes;
+  for (const char* c = text; *c; ++c) {
+    if (*c != '\\' || !c[1]) {
+      bytes += *c;
+      continue;
+    }
+    ++c;
+    bytes += *c == 'n' ? '\n' : *c == 't' ? '\t' : *c == '0' ? '\0' : *c;
+  }
+  return bytes;
+}
+
 std::string PieceOf(long from, long size) {
   static const char kWords[] = "Wort Baum Haus ";
   std::string piece(static_cast<std::size_t>(size), ' ');
@@ -60,14 +77,18 @@ int main(int argc, char* argv[]) {
   const bool withWindow = argc > 1 && std::strcmp(argv[1], "--window") == 0;
   if (withWindow) ++next;
   if (argc <= next) {
-    std::fprintf(stderr, "usage: selection_owner [--window] silent|flood|storm|big [BYTES] [SELECTION...]\n");
+    std::fprintf(stderr, "usage: selection_owner [--window] silent|flood|storm|big|text|vanish [BYTES|TEXT] [SELECTION...]\n");
     return 2;
   }
   const std::string mode = argv[next++];
   long total = 0;
+  std::string text;
   if (mode == "big") {
     if (argc <= next) return 2;
     total = std::atol(argv[next++]);
+  } else if (mode == "text") {
+    if (argc <= next) return 2;
+    text = Unescaped(argv[next++]);
   }
   std::vector<const char*> selections;
   for (int i = next; i < argc; ++i) selections.push_back(argv[i]);
@@ -119,7 +140,12 @@ int main(int argc, char* argv[]) {
         answer.target = request.target;
         answer.time = request.time;
         answer.property = None;
-        if (request.target == utf8 || request.target == XA_STRING) {
+        if (mode == "text" && (request.target == utf8 || request.target == XA_STRING)) {
+          const Atom property = request.property != None ? request.property : request.target;
+          XChangeProperty(display, request.requestor, property, request.target, 8, PropModeReplace,
+                          reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+          answer.property = property;
+        } else if (request.target == utf8 || request.target == XA_STRING) {
           const Atom property = request.property != None ? request.property : request.target;
           // A small announced size: the requestor cannot tell from it what is coming.
           long announced = mode == "big" ? total : 1;
@@ -130,6 +156,10 @@ int main(int argc, char* argv[]) {
           answer.property = property;
         }
         XSendEvent(display, request.requestor, False, 0, reinterpret_cast<XEvent*>(&answer));
+        if (mode == "vanish") {
+          XSync(display, False);
+          return 0;  // gone before the first piece
+        }
       } else if (event.type == PropertyNotify && event.xproperty.state == PropertyDelete) {
         for (Transfer& transfer : transfers) {
           if (transfer.requestor != event.xproperty.window || transfer.property != event.xproperty.atom) continue;

@@ -61,7 +61,7 @@ class TestWaylandSelectionSource : public QObject {
     std::optional<QString> text;
     QVERIFY(source.Start([&](const platform::CapturedText& captured) {
       ++calls;
-      QVERIFY(captured.failure.isEmpty());
+      QVERIFY(captured.failure == platform::CaptureFailure::kNone);
       if (!captured.text.isEmpty()) text = captured.text;
     }));
     QCOMPARE(calls, 0);  // never before Start returns

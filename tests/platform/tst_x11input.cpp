@@ -10,9 +10,11 @@
 #include <stdexcept>
 
 #include "platform/x11/X11Clipboard.h"
+#include "platform/x11/X11FocusedProgram.h"
 #include "platform/x11/X11Keyboard.h"
 #include "X11TestClient.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -96,7 +98,8 @@ void AddTextRows() {
                              << QStringLiteral("Grüße, Ελληνικά, 日本語");
   QTest::newRow("blanks and line break") << QByteArray("  two words \r\nnext line\t ") << QString()
                                          << QStringLiteral("  two words \r\nnext line\t ");
-  QTest::newRow("ends at NUL") << QByteArray("before\0after", 12) << QString() << QStringLiteral("before");
+  QTest::newRow("NUL bytes as sent") << QByteArray("before\0after\0", 13) << QString()
+                                     << QString::fromUtf8(QByteArray("before\0after\0", 13));
   QTest::newRow("Latin-1 only") << QByteArray("Gr\xfc\xdf" "e") << QStringLiteral("STRING") << QStringLiteral("Grüße");
   QTest::newRow("large") << LargeText() << QString() << QString::fromUtf8(LargeText());
 }
@@ -248,7 +251,7 @@ class TestX11Input : public QObject {
     } else {
       QCOMPARE(failure, QStringLiteral("Cannot open clipboard"));
       QVERIFY(!selected);
-      QCOMPARE(selectionFailure, QString());
+      QCOMPARE(selectionFailure, QStringLiteral("Cannot open clipboard"));
     }
   }
 
@@ -316,10 +319,23 @@ class TestX11Input : public QObject {
       QCOMPARE(clipboard.SelectionText(), std::optional<QString>(QStringLiteral("elsewhere")));
       QVERIFY(!clipboard.FocusedProgramSelection());  // owned by a program without the focus
     }
+    // The focused window is known as this process's, from the X server.
+    QCOMPARE(platform::FocusedWindowProcess(), long(QCoreApplication::applicationPid()));
+    QCOMPARE(platform::FocusedProgramMayBeTerminal(), false);
     edit.setFocus();
     edit.setSelection(8, 2);
     QGuiApplication::clipboard()->setText(QStringLiteral("up"), QClipboard::Selection);
     QTRY_COMPARE_WITH_TIMEOUT(clipboard.FocusedProgramSelection(), std::optional<QString>(QStringLiteral("up")), kWaitMs);
+  }
+
+  // The process of the focused window is the X server's word, not what the
+  // window claims: a window naming another process is still this one's.
+  void focusedWindowProcessFromServer() {
+    REQUIRE_X11();
+    OtherClient other;
+    QVERIFY(other.ok());
+    other.FocusOwnWindow(1);
+    QTRY_COMPARE_WITH_TIMEOUT(platform::FocusedWindowProcess(), long(QCoreApplication::applicationPid()), kWaitMs);
   }
 
   void anyKeyHeld_data() {

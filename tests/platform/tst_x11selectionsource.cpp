@@ -4,6 +4,7 @@
 #include "fakes/Fakes.h"
 #include "platform/x11/X11SelectionSource.h"
 
+using platform::CaptureFailure;
 using platform::CapturedText;
 using platform::X11SelectionSource;
 
@@ -16,7 +17,12 @@ const QStringList kCopyKeys = {"keys up", "17 down", "67 down", "67 up", "17 up"
 struct Rig {
   FakeKeyboard keyboard;
   FakeClipboard clipboard;
-  X11SelectionSource source{keyboard, clipboard};
+  bool terminal = false;  // the focused program may be a terminal
+  int terminalAsked = 0;
+  X11SelectionSource source{keyboard, clipboard, [this] {
+                              ++terminalAsked;
+                              return terminal;
+                            }};
   std::optional<CapturedText> answer;
   int answers = 0;
 
@@ -31,8 +37,8 @@ struct Rig {
   }
   // Starts and waits for the answer.
   CapturedText Capture() {
-    if (!Start()) return {{}, "not started"};
-    if (!QTest::qWaitFor([this] { return answers > 0; }, kWaitMs)) return {{}, "no answer"};
+    if (!Start()) return {QStringLiteral("not started"), {}};
+    if (!QTest::qWaitFor([this] { return answers > 0; }, kWaitMs)) return {QStringLiteral("no answer"), {}};
     return *answer;
   }
 };
@@ -64,7 +70,7 @@ class TestX11SelectionSource : public QObject {
   void copyAfterRelease_data() {
     QTest::addColumn<QString>("copied");
     QTest::newRow("word") << "Haus";
-    QTest::newRow("blanks and a line break kept") << "  rock & roll\n ";
+    QTest::newRow("blanks and a line break as copied") << "  rock & roll\n ";
     QTest::newRow("non-ASCII") << "Bär";
   }
   void copyAfterRelease() {
@@ -78,21 +84,62 @@ class TestX11SelectionSource : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(rig.answers, 1, kWaitMs);
     QCOMPARE(rig.keyboard.events, kCopyKeys);  // after the release, exactly four events
     QCOMPARE(rig.answer->text, copied);
-    QVERIFY(rig.answer->failure.isEmpty());
+    QVERIFY(rig.answer->failure == CaptureFailure::kNone);
   }
 
-  // What the focused program has selected is taken without any key: a
-  // terminal would end its job on Ctrl+C, and the clipboard stays as it was.
+  // What the focused program has selected is taken without any key, whatever
+  // it holds (the capture trims it later): a terminal would end its job on
+  // Ctrl+C, and the clipboard stays as it was.
+  void focusedProgramsSelectionTakenAsItIs_data() {
+    QTest::addColumn<QString>("selected");
+    QTest::newRow("word") << "Baum";
+    QTest::newRow("word and line break") << "Baum\n";
+    QTest::newRow("a NUL byte only") << QString(QChar(u'\0'));
+    QTest::newRow("nothing") << "";
+  }
   void focusedProgramsSelectionTakenAsItIs() {
+    QFETCH(QString, selected);
     Rig rig;
-    rig.clipboard.selection = "Baum";
+    rig.clipboard.selection = selected;
     rig.clipboard.focusedOwnsSelection = true;
     rig.clipboard.text = "earlier";
     rig.clipboard.copies = "copied";
+    rig.terminal = true;
     const CapturedText captured = rig.Capture();
-    QCOMPARE(captured.text, "Baum");
+    QCOMPARE(captured.text, selected);
+    QVERIFY(captured.failure == CaptureFailure::kNone);
     QCOMPARE(rig.keyboard.events, QStringList({"keys up"}));
     QCOMPARE(rig.clipboard.reads, 0);
+    QCOMPARE(rig.terminalAsked, 0);
+  }
+
+  // A terminal that owns no selection gets no key: Ctrl+C would interrupt
+  // its job or throw away the command line typed so far.
+  void terminalGetsNoKey() {
+    Rig rig;
+    rig.terminal = true;
+    rig.clipboard.selection = "Baum";  // selected in another program
+    rig.clipboard.text = "S3cret-Passw0rd!";
+    rig.clipboard.copies = "copied";
+    const CapturedText captured = rig.Capture();
+    QCOMPARE(captured.text, QString());
+    QVERIFY(captured.failure == CaptureFailure::kNone);
+    QCOMPARE(rig.keyboard.events, QStringList({"keys up"}));
+    QCOMPARE(rig.clipboard.reads, 0);
+    QCOMPARE(rig.terminalAsked, 1);
+  }
+
+  // A focused owner that does not answer is a failure of its own, with no
+  // key sent to try another way.
+  void focusedOwnerSilent() {
+    Rig rig;
+    rig.clipboard.focusedOwnsSelection = true;
+    rig.clipboard.selectionSilent = true;
+    rig.clipboard.copies = "copied";
+    const CapturedText captured = rig.Capture();
+    QVERIFY(captured.failure == CaptureFailure::kNoAnswer);
+    QCOMPARE(captured.text, QString());
+    QCOMPARE(rig.keyboard.events, QStringList({"keys up"}));
   }
 
   // A reading lets the event loop run (the windows keep painting): the
@@ -126,7 +173,7 @@ class TestX11SelectionSource : public QObject {
     rig.clipboard.focusedOwnsSelection = true;
     rig.clipboard.selectionTooLarge = true;
     const CapturedText captured = rig.Capture();
-    QCOMPARE(captured.failure, "too large");
+    QVERIFY(captured.failure == CaptureFailure::kTooLarge);
     QCOMPARE(captured.text, QString());
     QCOMPARE(rig.keyboard.events, QStringList({"keys up"}));
   }
@@ -138,7 +185,6 @@ class TestX11SelectionSource : public QObject {
     QTest::addColumn<bool>("focusedOwns");
     QTest::newRow("no selection") << QVariant() << false;
     QTest::newRow("selection of another program") << QVariant("Baum") << false;
-    QTest::newRow("empty selection of the focused program") << QVariant("") << true;
   }
   void nothingCopiedIsNoText() {
     QFETCH(QVariant, selection);
@@ -149,9 +195,10 @@ class TestX11SelectionSource : public QObject {
     rig.clipboard.focusedOwnsSelection = focusedOwns;
     const CapturedText captured = rig.Capture();
     QCOMPARE(captured.text, QString());
-    QVERIFY(captured.failure.isEmpty());
+    QVERIFY(captured.failure == CaptureFailure::kNone);
     QCOMPARE(rig.keyboard.events, kCopyKeys);
     QCOMPARE(rig.clipboard.reads, 0);
+    QCOMPARE(rig.terminalAsked, 1);
   }
 
   void unreadableClipboardIsAFailure() {
@@ -159,7 +206,7 @@ class TestX11SelectionSource : public QObject {
     rig.clipboard.copies = "Haus";
     rig.clipboard.unreadable = true;
     const CapturedText captured = rig.Capture();
-    QCOMPARE(captured.failure, "Cannot open clipboard");
+    QVERIFY(captured.failure == CaptureFailure::kNoAnswer);
     QCOMPARE(captured.text, QString());
     rig.clipboard.unreadable = false;  // the next capture works again
     rig.answers = 0;
