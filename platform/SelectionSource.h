@@ -6,6 +6,16 @@
 
 namespace platform {
 
+// Bounds every desktop's capture keeps, whatever the owner of a selection
+// does: one deadline for the whole capture, a limit for each reading within
+// it, and the most text a lookup takes (more is refused, not cut).
+constexpr int kCaptureDeadlineMs = 3000;
+constexpr int kReadingDeadlineMs = 2000;
+constexpr qsizetype kCapturedTextCap = qsizetype(1) << 20;
+// The failures a capture reports.
+inline constexpr char kOwnerNoAnswer[] = "Cannot open clipboard";
+inline constexpr char kTextTooLarge[] = "The selected text is larger than 1 MiB; select less text to look it up";
+
 struct CapturedText {
   QString text;     // what is selected; "" when nothing is
   QString failure;  // set when the capture failed ("Cannot open clipboard"); text is then ""

@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   # build
   cmake g++ make pkg-config qt6-base-dev qt6-webengine-dev libx11-dev libxtst-dev libxcb1-dev libgl-dev
+  # the Wayland layer's own protocol clients: data-control and the primary selection
+  qt6-base-private-dev libwayland-dev libwayland-bin wayland-protocols
   # the program on Wayland: Qt's platform plugin, and reading the selection without focus
   qt6-wayland wl-clipboard
   # the layout's font metrics
@@ -17,7 +19,7 @@ packages=(
   # the Wayland desktops the tests drive: sway, and KWin with the desktop portal
   sway wtype kwin-wayland xdg-desktop-portal xdg-desktop-portal-kde qtwayland5 dbus
   # the tests' own key presses on KWin, through its fake-input protocol
-  libwayland-dev libwayland-bin plasma-wayland-protocols
+  plasma-wayland-protocols
   # the package and its checks: dependencies from the binaries, the validators
   dpkg-dev desktop-file-utils appstream lintian
   # a busy machine beside the suite (tests/under_load.sh)

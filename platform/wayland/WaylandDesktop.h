@@ -1,13 +1,15 @@
 #pragma once
 // The desktop layer of Wayland: the hotkey through the desktop portal, the
-// selection through wl-clipboard, no key injection.
-#include <QClipboard>
-#include <QGuiApplication>
+// selection through wl-clipboard where the compositor lets another program
+// read it, no key injection.
 #include <QPointer>
 #include <QWidget>
+#include <memory>
 
 #include "platform/Desktop.h"
 #include "platform/none/NoFrameExtents.h"
+#include "platform/wayland/ClipboardWatch.h"
+#include "platform/wayland/PrimarySelectionReader.h"
 #include "platform/wayland/WaylandGlobalHotKeys.h"
 #include "platform/wayland/WaylandSelectionSource.h"
 
@@ -15,6 +17,16 @@ namespace platform {
 
 class WaylandDesktop : public IDesktop {
  public:
+  // Data-control, where the compositor has it, lets wl-paste read the
+  // selections from outside and tells when the clipboard changes.
+  WaylandDesktop() : watch_(ClipboardWatch::Connect()), selection_(watch_ != nullptr) {
+    if (!watch_) return;
+    ClipboardWatch* watch = watch_.get();
+    selection_.msSinceClipboardChange = [watch] { return watch->MsSinceClipboardChange(); };
+    selection_.primaryEmptied = [watch] { return watch->PrimaryEmptied(); };
+    selection_.syncWithDesktop = [watch](std::function<void()> then) { watch->Sync(std::move(then)); };
+  }
+
   IGlobalHotKeys& HotKeys() override { return hotkeys_; }
   ISelectionSource& Selection() override { return selection_; }
   // A Wayland client neither places its window nor learns a frame beforehand.
@@ -39,13 +51,20 @@ class WaylandDesktop : public IDesktop {
       BringToFront(guarded);
     };
     selection_.windowActive = [guarded] { return guarded && guarded->isActiveWindow(); };
-    selection_.focusedSelection = [] { return QGuiApplication::clipboard()->text(QClipboard::Selection); };
+    reader_ = PrimarySelectionReader::OfThisProgram();
+    selection_.readFocusedSelection = [this](QDeadlineTimer deadline, qsizetype cap,
+                                             WaylandSelectionSource::Done done) {
+      if (!reader_) return done({});
+      reader_->Read(deadline, cap, &selection_, std::move(done));
+    };
   }
 
  private:
   WaylandGlobalHotKeys hotkeys_;
+  std::unique_ptr<ClipboardWatch> watch_;
   WaylandSelectionSource selection_;
   NoFrameExtents frames_;
+  std::unique_ptr<PrimarySelectionReader> reader_;  // ends its reading before the source it reports to
 };
 
 }  // namespace platform
