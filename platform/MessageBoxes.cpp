@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
@@ -9,6 +10,10 @@
 
 namespace platform {
 namespace {
+
+// Each box's text, for whoever diagnoses the program (off unless asked for:
+// QT_LOGGING_RULES="quorvel.boxes.info=true").
+Q_LOGGING_CATEGORY(lcBoxes, "quorvel.boxes", QtWarningMsg)
 
 // QMessageBox wraps text wider than 500 pixels; a box's lines are meant to
 // show whole, so its label is given room for the widest of them (up to three
@@ -71,6 +76,7 @@ void QtMessageBoxes::Show(QWidget* owner, const QString& text, const QString& ca
       box.activateWindow();
     });
   }
+  qCInfo(lcBoxes).noquote() << shown;
   box.exec();
 }
 
