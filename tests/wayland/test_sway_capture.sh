@@ -145,6 +145,7 @@ requests_before=$(grep -c 'search=' "$SERVER_LOG")
 press
 check "a selection of 300 MB: the box says it is too large" \
   box_says "The selected text is larger than 1 MiB; select less text to look it up."
+echo "peak RSS before the press: $floor KiB, after: $(status_kib VmHWM) KiB"
 # Before the fix this reached gigabytes; the bound leaves room for a busy machine.
 check "the program grew by less than 64 MiB" [ "$(status_kib VmHWM)" -lt $((floor + 65536)) ]
 check "nothing is looked up" [ "$(grep -c 'search=' "$SERVER_LOG")" -eq "$requests_before" ]
