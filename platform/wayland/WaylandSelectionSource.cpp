@@ -52,12 +52,13 @@ void WaylandSelectionSource::ReadPrimary() {
   Paste({QStringLiteral("--primary")}, [this, emptiedBefore](Outcome outcome, const QByteArray& text) {
     switch (outcome) {
       case Outcome::kText:
-        if (!primaryEmptied || !syncWithDesktop) return Finish({QString::fromUtf8(text), {}});
+      case Outcome::kEmpty:
+        if (!primaryEmptied || !syncWithDesktop) return Selected(outcome, text);
         // The end of the data looks the same whether the owner finished or
         // died: an owner that died has left the selection empty meanwhile.
-        syncWithDesktop([this, emptiedBefore, text] {
+        syncWithDesktop([this, emptiedBefore, outcome, text] {
           if (primaryEmptied() != emptiedBefore) return Fail(Outcome::kNoAnswer);
-          Finish({QString::fromUtf8(text), {}});
+          Selected(outcome, text);
         });
         return;
       case Outcome::kNone:
@@ -69,6 +70,11 @@ void WaylandSelectionSource::ReadPrimary() {
         return Fail(outcome);
     }
   });
+}
+
+void WaylandSelectionSource::Selected(Outcome outcome, const QByteArray& text) {
+  if (outcome == Outcome::kText) return Finish({QString::fromUtf8(text), {}});
+  ReadFreshClipboard();
 }
 
 void WaylandSelectionSource::ReadFreshClipboard() {
@@ -119,8 +125,8 @@ void WaylandSelectionSource::Paste(const QStringList& arguments, const Next& nex
   connect(process, &QProcess::finished, this, [settle, take, text](int exitCode, QProcess::ExitStatus status) {
     if (!take()) return settle(Outcome::kTooLarge);
     // A non-zero status means no selection or none as text: its output is not it.
-    if (status != QProcess::NormalExit || exitCode != 0 || text->isEmpty()) return settle(Outcome::kNone);
-    settle(Outcome::kText);
+    if (status != QProcess::NormalExit || exitCode != 0) return settle(Outcome::kNone);
+    settle(text->isEmpty() ? Outcome::kEmpty : Outcome::kText);
   });
   connect(process, &QProcess::errorOccurred, this, [settle](QProcess::ProcessError error) {
     if (error == QProcess::FailedToStart) settle(Outcome::kCannotRun);

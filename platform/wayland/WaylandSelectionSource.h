@@ -64,9 +64,10 @@ class WaylandSelectionSource : public QObject, public ISelectionSource {
   std::function<void(QDeadlineTimer deadline, qsizetype cap, Done done)> readFocusedSelection;
 
  private:
-  enum class Outcome { kText, kNone, kTooLarge, kNoAnswer, kCannotRun };
+  enum class Outcome { kText, kEmpty, kNone, kTooLarge, kNoAnswer, kCannotRun };
   using Next = std::function<void(Outcome outcome, const QByteArray& text)>;
   void ReadPrimary();
+  void Selected(Outcome outcome, const QByteArray& text);
   void ReadFreshClipboard();
   void Paste(const QStringList& arguments, const Next& next);
   void ReadWithFocus();

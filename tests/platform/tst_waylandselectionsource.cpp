@@ -179,19 +179,23 @@ class TestWaylandSelectionSource : public QObject {
   // The end of the data looks the same whether the owner finished or died;
   // one that died has left the primary selection empty meanwhile.
   void anOwnerGoneMidTransferIsNoAnswer_data() {
+    QTest::addColumn<QString>("primary");
     QTest::addColumn<bool>("emptied");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("failure");
-    QTest::newRow("the owner stayed") << false << "word" << "";
-    QTest::newRow("the owner went away") << true << "" << kNoAnswer;
+    QTest::newRow("the owner stayed") << "printf word" << false << "word" << "";
+    QTest::newRow("the owner went away") << "printf word" << true << "" << kNoAnswer;
+    QTest::newRow("the owner went away before sending anything") << "printf ''" << true << "" << kNoAnswer;
+    QTest::newRow("the owner sent nothing and stayed: none") << "printf ''" << false << "" << "";
   }
   void anOwnerGoneMidTransferIsNoAnswer() {
+    QFETCH(QString, primary);
     QFETCH(bool, emptied);
     QFETCH(QString, text);
     QFETCH(QString, failure);
     QTemporaryDir dir;
     WaylandSelectionSource source(true);
-    source.pasteProgram = WritePaste(dir, "printf word", "printf copied");
+    source.pasteProgram = WritePaste(dir, primary, "printf copied");
     quint64 emptiedCount = 7;
     int syncs = 0;
     source.primaryEmptied = [&] { return emptiedCount; };

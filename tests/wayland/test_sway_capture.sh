@@ -111,7 +111,8 @@ wl_stop "$WORD_PID"
 wl_start_source
 FROZEN_PID=$SOURCE_PID
 e2e_wait_for 30 focused_is "$FROZEN_PID"
-selected() { [ "$(wl_env timeout 5 wl-paste --primary --no-newline 2>/dev/null)" = "Frost" ]; }
+selected() { [ "$(wl_env timeout 5 wl-paste --primary --no-newline 2>/dev/null)" = "$SELECTED" ]; }
+SELECTED=Frost
 wtype_until selected -M ctrl a -m ctrl Frost -M shift -k Home -m shift
 kill -STOP "$FROZEN_PID"
 requests_before=$(grep -c 'search=' "$SERVER_LOG")
@@ -131,6 +132,23 @@ check "nothing is looked up" [ "$(grep -c 'search=' "$SERVER_LOG")" -eq "$reques
 close_box
 kill -CONT "$FROZEN_PID"
 wl_stop "$FROZEN_PID"
+
+# An owner that goes away in the middle of the transfer: the end of the data
+# is no answer either.
+wl_start_source
+GONE_PID=$SOURCE_PID
+e2e_wait_for 30 focused_is "$GONE_PID"
+SELECTED=Weg
+wtype_until selected -M ctrl a -m ctrl Weg -M shift -k Home -m shift
+kill -STOP "$GONE_PID"
+requests_before=$(grep -c 'search=' "$SERVER_LOG")
+press
+e2e_wait_for 30 reading
+kill -KILL "$GONE_PID"
+check "an owner gone mid-transfer: the program cannot open the clipboard" box_says "Cannot open clipboard."
+check "nothing is looked up" [ "$(grep -c 'search=' "$SERVER_LOG")" -eq "$requests_before" ]
+close_box
+wl_stop "$GONE_PID"
 
 # A primary selection of 300 MB: refused within 1 MiB, the program stays small.
 head -c 300M /dev/zero | tr '\0' a >"$E2E_DIR/huge.txt"
