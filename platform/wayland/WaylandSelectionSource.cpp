@@ -10,6 +10,10 @@ namespace platform {
 namespace {
 
 constexpr int kFocusPollMs = 5;
+// Every reading ends by the capture's deadline on its own; should a part of
+// the desktop not (a compositor that stopped answering), the capture ends
+// this much later all the same.
+constexpr int kWatchdogGraceMs = 1000;
 
 }  // namespace
 
@@ -17,6 +21,11 @@ WaylandSelectionSource::WaylandSelectionSource(bool readFromOutside, QObject* pa
     : QObject(parent), readFromOutside_(readFromOutside) {
   focusPoll_.setSingleShot(true);
   connect(&focusPoll_, &QTimer::timeout, this, [this] { ReadFocused(); });
+  watchdog_.setSingleShot(true);
+  connect(&watchdog_, &QTimer::timeout, this, [this] {
+    StopPaste();
+    Fail(Outcome::kNoAnswer);
+  });
 }
 
 WaylandSelectionSource::~WaylandSelectionSource() {
@@ -27,10 +36,23 @@ WaylandSelectionSource::~WaylandSelectionSource() {
   }
 }
 
+void WaylandSelectionSource::StopPaste() {
+  QProcess* process = std::exchange(process_, nullptr);
+  if (!process) return;
+  process->disconnect(this);
+  for (QTimer* timer : process->findChildren<QTimer*>()) timer->stop();
+  if (process->state() == QProcess::NotRunning) return process->deleteLater();
+  // Ended, and reaped once it has: nothing waits for it here.
+  connect(process, &QProcess::finished, process, &QObject::deleteLater);
+  process->kill();
+}
+
 bool WaylandSelectionSource::Start(Done done) {
   if (done_) return false;
   done_ = std::move(done);
+  ++capture_;
   deadline_.setRemainingTime(captureDeadlineMs);
+  watchdog_.start(captureDeadlineMs + kWatchdogGraceMs);
   // Whether the clipboard was copied for this press is decided at the press.
   const std::optional<qint64> copiedAgo = msSinceClipboardChange ? msSinceClipboardChange() : std::nullopt;
   freshCopy_ = copiedAgo && *copiedAgo <= kFreshCopyMs;
@@ -56,7 +78,8 @@ void WaylandSelectionSource::ReadPrimary() {
         if (!primaryEmptied || !syncWithDesktop) return Selected(outcome, text);
         // The end of the data looks the same whether the owner finished or
         // died: an owner that died has left the selection empty meanwhile.
-        syncWithDesktop([this, emptiedBefore, outcome, text] {
+        syncWithDesktop([this, capture = capture_, emptiedBefore, outcome, text] {
+          if (capture != capture_ || !done_) return;  // that capture has ended meanwhile
           if (primaryEmptied() != emptiedBefore) return Fail(Outcome::kNoAnswer);
           Selected(outcome, text);
         });
@@ -99,18 +122,9 @@ void WaylandSelectionSource::Paste(const QStringList& arguments, const Next& nex
   auto text = std::make_shared<QByteArray>();
   auto* deadline = new QTimer(process);
   deadline->setSingleShot(true);
-  auto settle = [this, process, deadline, next, text](Outcome outcome) {
+  auto settle = [this, process, next, text](Outcome outcome) {
     if (process_ != process) return;
-    process_ = nullptr;
-    process->disconnect(this);
-    deadline->stop();
-    if (process->state() == QProcess::NotRunning) {
-      process->deleteLater();
-    } else {
-      // Ended, and reaped once it has: nothing waits for it here.
-      connect(process, &QProcess::finished, process, &QObject::deleteLater);
-      process->kill();
-    }
+    StopPaste();
     next(outcome, outcome == Outcome::kText ? *text : QByteArray());
   };
   auto take = [process, text, cap = textCap] {
@@ -151,7 +165,8 @@ void WaylandSelectionSource::ReadFocused() {
     return Finish({});  // never in front: nothing could be read
   }
   const QDeadlineTimer reading(std::min<qint64>(readingDeadlineMs, deadline_.remainingTime()));
-  readFocusedSelection(reading, textCap, [this](const CapturedText& captured) {
+  readFocusedSelection(reading, textCap, [this, capture = capture_](const CapturedText& captured) {
+    if (capture != capture_ || !done_) return;  // that capture has ended meanwhile
     // The compositor offers the selection to the window shortly after it
     // becomes active: read until there is text or the time is up.
     if (captured.failure.isEmpty() && captured.text.isEmpty() && !focusDeadline_.hasExpired()) {
@@ -167,6 +182,7 @@ void WaylandSelectionSource::Fail(Outcome outcome) {
 
 void WaylandSelectionSource::Finish(const CapturedText& captured) {
   focusPoll_.stop();
+  watchdog_.stop();
   Done done = std::exchange(done_, nullptr);
   if (done) done(captured);  // may start the next capture
 }

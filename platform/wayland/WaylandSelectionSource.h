@@ -70,6 +70,7 @@ class WaylandSelectionSource : public QObject, public ISelectionSource {
   void Selected(Outcome outcome, const QByteArray& text);
   void ReadFreshClipboard();
   void Paste(const QStringList& arguments, const Next& next);
+  void StopPaste();
   void ReadWithFocus();
   void ReadFocused();
   void Fail(Outcome outcome);
@@ -80,6 +81,8 @@ class WaylandSelectionSource : public QObject, public ISelectionSource {
   QDeadlineTimer deadline_;
   QDeadlineTimer focusDeadline_;
   QTimer focusPoll_;
+  QTimer watchdog_;
+  quint64 capture_ = 0;
   bool freshCopy_ = false;
   Done done_;
 };

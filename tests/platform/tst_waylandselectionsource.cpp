@@ -226,6 +226,41 @@ class TestWaylandSelectionSource : public QObject {
     QCOMPARE(captured->failure, kNoAnswer);
   }
 
+  // A part of the desktop that never answers (the compositor itself) still
+  // lets the capture end, and its late answer goes nowhere.
+  void aPartThatNeverAnswersStillEndsTheCapture_data() {
+    QTest::addColumn<bool>("readFromOutside");
+    QTest::newRow("the read with the focus") << false;
+    QTest::newRow("the compositor's news of the owner") << true;
+  }
+  void aPartThatNeverAnswersStillEndsTheCapture() {
+    QFETCH(bool, readFromOutside);
+    QTemporaryDir dir;
+    WaylandSelectionSource source(readFromOutside);
+    source.pasteProgram = WritePaste(dir, "printf word", "printf copied");
+    source.captureDeadlineMs = 200;
+    std::function<void()> lateSync;
+    WaylandSelectionSource::Done lateRead;
+    source.primaryEmptied = [] { return quint64(0); };
+    source.syncWithDesktop = [&](std::function<void()> then) { lateSync = then; };
+    source.bringWindowToFront = [] {};
+    source.windowActive = [] { return true; };
+    source.readFocusedSelection = [&](QDeadlineTimer, qsizetype, WaylandSelectionSource::Done done) {
+      lateRead = done;
+    };
+    QList<CapturedText> answers;
+    QVERIFY(source.Start([&](const CapturedText& captured) { answers << captured; }));
+    QTRY_COMPARE_WITH_TIMEOUT(answers.size(), 1, kWaitMs);
+    QCOMPARE(answers[0].failure, kNoAnswer);
+    // The next capture is not answered by the last one's late parts.
+    QVERIFY(source.Start([&](const CapturedText& captured) { answers << captured; }));
+    if (lateSync) lateSync();
+    if (lateRead) lateRead({QStringLiteral("late"), {}});
+    QTRY_COMPARE_WITH_TIMEOUT(answers.size(), 2, kWaitMs);
+    QCOMPARE(answers[1].text, QString());
+    QCOMPARE(answers[1].failure, kNoAnswer);  // its own end, by its own deadline
+  }
+
   void aSecondStartWhileOneRunsIsRefused() {
     QTemporaryDir dir;
     WaylandSelectionSource source;
