@@ -78,9 +78,9 @@ check "a typed lookup shows a page" wtype_until baum_loaded -M alt e -m alt Baum
 # The focus in another program with nothing selected; the primary selection
 # empty (the program's own edit box may have set it).
 wl_start_source
-HELPER_PID=$SOURCE_PID
-focus_helper() { wl_env swaymsg -s "$SWAYSOCK" "[pid=$HELPER_PID] focus" >/dev/null; focused_is "$HELPER_PID"; }
-e2e_wait_for 30 focus_helper || { echo "the helper window did not come"; exit 1; }
+EMPTY_PID=$SOURCE_PID
+focus_empty_source() { wl_env swaymsg -s "$SWAYSOCK" "[pid=$EMPTY_PID] focus" >/dev/null; focused_is "$EMPTY_PID"; }
+e2e_wait_for 30 focus_empty_source || { echo "the empty source did not come"; exit 1; }
 wl_env wl-copy --primary --clear
 
 # The secret is old once more than the program's 5 s have passed since the copy.
@@ -95,7 +95,7 @@ close_box
 wl_stop "$SECRET_PID"
 
 # A word copied just before the press, in a program that sets no primary selection.
-e2e_wait_for 30 focus_helper
+e2e_wait_for 30 focus_empty_source
 wl_env wl-copy --primary --clear
 copy_to word Wort
 WORD_PID=$LAST_PID
@@ -153,7 +153,7 @@ wl_stop "$GONE_PID"
 # A primary selection of 300 MB: refused within 1 MiB, the program stays small.
 head -c 300M /dev/zero | tr '\0' a >"$E2E_DIR/huge.txt"
 chmod 644 "$E2E_DIR/huge.txt"
-e2e_wait_for 30 focus_helper
+e2e_wait_for 30 focus_empty_source
 wl_spawn huge sh -c "exec wl-copy --foreground --primary <'$E2E_DIR/huge.txt'"
 HUGE_PID=$LAST_PID
 huge_selected() { [ "$(wl_env timeout 5 wl-paste --primary --list-types 2>/dev/null | head -1)" != "" ]; }
