@@ -154,10 +154,16 @@ wl_stop "$GONE_PID"
 head -c 300M /dev/zero | tr '\0' a >"$E2E_DIR/huge.txt"
 chmod 644 "$E2E_DIR/huge.txt"
 e2e_wait_for 30 focus_empty_source
+# wl-copy keeps the text in a folder of its own under /tmp, removed only
+# when it ends by itself: the test removes it in any case.
+buffers() { ls -d /tmp/wl-copy-buffer-* 2>/dev/null | sort; }
+buffers >"$E2E_DIR/buffers-before"
+trap 'e2e_cleanup; [ -n "${HUGE_BUFFERS:-}" ] && rm -rf $HUGE_BUFFERS' EXIT
 wl_spawn huge sh -c "exec wl-copy --foreground --primary <'$E2E_DIR/huge.txt'"
 HUGE_PID=$LAST_PID
 huge_selected() { [ "$(wl_env timeout 5 wl-paste --primary --list-types 2>/dev/null | head -1)" != "" ]; }
 e2e_wait_for 60 huge_selected || { echo "the huge selection was not made"; exit 1; }
+HUGE_BUFFERS=$(buffers | comm -13 "$E2E_DIR/buffers-before" - | tr '\n' ' ')
 floor=$(status_kib VmHWM)
 requests_before=$(grep -c 'search=' "$SERVER_LOG")
 press
@@ -170,5 +176,8 @@ check "nothing is looked up" [ "$(grep -c 'search=' "$SERVER_LOG")" -eq "$reques
 check "no wl-paste is left behind" sh -c "! pgrep -P $PROGRAM_PID -x wl-paste"
 close_box
 check "the program still runs" kill -0 "$PROGRAM_PID"
+# A selection taken from it ends wl-copy, which then removes its copy itself.
+wl_env wl-copy --primary --clear
+e2e_wait_for 30 sh -c "! kill -0 $HUGE_PID 2>/dev/null"
 wl_stop "$HUGE_PID"
 e2e_finish
