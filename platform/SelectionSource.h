@@ -13,6 +13,13 @@ enum class CaptureFailure {
   kTooLarge,  // the text is larger than a lookup takes
 };
 
+// Bounds every desktop's capture keeps, whatever the owner of a selection
+// does: one deadline for the whole capture, a limit for each reading within
+// it, and the most text a lookup takes (more is refused, not cut).
+constexpr int kCaptureDeadlineMs = 3000;
+constexpr int kReadingDeadlineMs = 2000;
+constexpr qsizetype kCapturedTextCap = qsizetype(1) << 20;
+
 struct CapturedText {
   QString text;  // what is selected, as its owner gave it; "" when nothing is
   CaptureFailure failure = CaptureFailure::kNone;  // text is then ""

@@ -6,7 +6,9 @@ set -euo pipefail
 packages=(
   # build
   cmake g++ make pkg-config qt6-base-dev qt6-webengine-dev libx11-dev libxtst-dev libxcb1-dev libxcb-res0-dev libgl-dev
-  libglib2.0-dev libwayland-dev
+  libglib2.0-dev
+  # the Wayland layer's own protocol clients: data-control and the primary selection
+  qt6-base-private-dev libwayland-dev libwayland-bin wayland-protocols
   # the program on Wayland: Qt's platform plugin, and reading the selection without focus
   qt6-wayland wl-clipboard
   # the layout's font metrics
@@ -22,9 +24,8 @@ packages=(
   # GNOME Shell headless, its custom shortcuts, a GTK program to select in, keys
   # through Mutter's remote desktop API, and the AppIndicator tray
   mutter gnome-shell gnome-settings-daemon gir1.2-gtk-3.0 python3-dbus gnome-shell-extension-appindicator
-  # the tests' own key presses on KWin, through its fake-input protocol, and
-  # the activation tokens a launcher would give (xdg-activation)
-  libwayland-dev libwayland-bin plasma-wayland-protocols wayland-protocols
+  # the tests' own key presses on KWin, through its fake-input protocol
+  plasma-wayland-protocols
   # the package and its checks: dependencies from the binaries, the validators
   dpkg-dev desktop-file-utils appstream lintian
   # a busy machine beside the suite (tests/under_load.sh)

@@ -3,6 +3,7 @@
 #include <QDialogButtonBox>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
@@ -10,6 +11,10 @@
 
 namespace platform {
 namespace {
+
+// Each box's text, for whoever diagnoses the program (off unless asked for:
+// QT_LOGGING_RULES="quorvel.boxes.info=true").
+Q_LOGGING_CATEGORY(lcBoxes, "quorvel.boxes", QtWarningMsg)
 
 // QMessageBox wraps text wider than 500 pixels; a box's lines are meant to
 // show whole, so its label is given room for the widest of them (up to three
@@ -91,6 +96,7 @@ void QtMessageBoxes::Show(QWidget* owner, const QString& text, const QString& ca
       box.activateWindow();
     });
   }
+  qCInfo(lcBoxes).noquote() << shown;
   box.exec();
 }
 

@@ -1,20 +1,21 @@
 #pragma once
 // The desktop layer of Wayland: the hotkey through the desktop portal, the
-// selection through wl-clipboard, no key injection.
-#include <QClipboard>
+// selection through wl-clipboard where the compositor lets another program
+// read it, no key injection.
 #include <QCoreApplication>
 #include <QFile>
-#include <QGuiApplication>
 #include <QPointer>
 #include <QStandardPaths>
 #include <QWidget>
+#include <memory>
 #include <string>
 #include <utility>
 
 #include "platform/Desktop.h"
 #include "platform/none/NoFrameExtents.h"
-#include "platform/wayland/DataControlProbe.h"
+#include "platform/wayland/ClipboardWatch.h"
 #include "platform/wayland/GnomeShortcutHotKey.h"
+#include "platform/wayland/PrimarySelectionReader.h"
 #include "platform/wayland/WaylandActivation.h"
 #include "platform/wayland/WaylandGlobalHotKeys.h"
 #include "platform/wayland/WaylandSelectionSource.h"
@@ -24,8 +25,13 @@ namespace platform {
 class WaylandDesktop : public IDesktop {
  public:
   // lookupOption: what the program's executable takes to look the selection
-  // up, for a desktop that runs a command on a key.
-  explicit WaylandDesktop(const std::string& lookupOption = {}) {
+  // up, for a desktop that runs a command on a key. Data-control, where the
+  // compositor has it, lets wl-paste read the selections from outside and
+  // tells when the clipboard changes; where it has none (GNOME), wl-paste
+  // would map a window of its own, so the selection is read with the focus.
+  explicit WaylandDesktop(const std::string& lookupOption = {})
+      : watch_(ClipboardWatch::Connect()), selection_(watch_ != nullptr) {
+    hotkeys_.onActivationToken = [this](const std::string& token) { OfferActivationToken(token); };
     // GNOME binds no shortcut for a program but runs the custom ones of its settings.
     if (GnomeShortcutHotKey::IsGnome(qgetenv("XDG_CURRENT_DESKTOP").toStdString()))
       hotkeys_.desktopShortcut = GnomeShortcutHotKey(
@@ -33,7 +39,11 @@ class WaylandDesktop : public IDesktop {
           QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
                             QStringLiteral("/quorvel/gnome-shortcut"))
               .toStdString());
-    selection_.pasteFromOutside = DataControlProbe::Offered();
+    if (!watch_) return;
+    ClipboardWatch* watch = watch_.get();
+    selection_.msSinceClipboardChange = [watch] { return watch->MsSinceClipboardChange(); };
+    selection_.primaryEmptied = [watch] { return watch->PrimaryEmptied(); };
+    selection_.syncWithDesktop = [watch](std::function<void()> then) { watch->Sync(std::move(then)); };
   }
 
   IGlobalHotKeys& HotKeys() override { return hotkeys_; }
@@ -42,10 +52,6 @@ class WaylandDesktop : public IDesktop {
   IFrameExtents& Frames() override { return frames_; }
   // xdg-shell tells a window nothing of a minimize.
   bool MinimizeSeen() const override { return false; }
-
-  WaylandDesktop() {
-    hotkeys_.onActivationToken = [this](const std::string& token) { OfferActivationToken(token); };
-  }
 
   // A compositor gives the focus to a program that has had no input when it
   // shows the launcher's activation token, or else when it maps a window: a
@@ -70,14 +76,21 @@ class WaylandDesktop : public IDesktop {
       if (guarded) showWindow();
     };
     selection_.windowActive = [guarded] { return guarded && guarded->isActiveWindow(); };
-    selection_.focusedSelection = [] { return QGuiApplication::clipboard()->text(QClipboard::Selection); };
+    reader_ = PrimarySelectionReader::OfThisProgram();
+    selection_.readFocusedSelection = [this](QDeadlineTimer deadline, qsizetype cap,
+                                             WaylandSelectionSource::Done done) {
+      if (!reader_) return done({});
+      reader_->Read(deadline, cap, &selection_, std::move(done));
+    };
   }
 
  private:
   WaylandGlobalHotKeys hotkeys_;
+  std::unique_ptr<ClipboardWatch> watch_;
   WaylandSelectionSource selection_;
   NoFrameExtents frames_;
   std::string activationToken_;  // of the request in progress
+  std::unique_ptr<PrimarySelectionReader> reader_;  // ends its reading before the source it reports to
 };
 
 }  // namespace platform

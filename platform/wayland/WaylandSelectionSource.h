@@ -1,15 +1,21 @@
 #pragma once
-// The text selected on a Wayland desktop, read without injecting keys: the
-// primary selection through wl-clipboard's wl-paste, else the clipboard;
-// when neither can be read from outside, the window comes to the front and
-// the selection is read once it is active (a compositor hands the selection
-// only to the focused program).
+// The text selected on a Wayland desktop, read without injecting keys. Where
+// the compositor lets another program read the selections (data-control),
+// wl-clipboard's wl-paste reads the primary selection, and the clipboard
+// only when it changed just before the press (a copy made for this lookup in
+// a program that sets no primary selection; never an old clipboard). Where it
+// does not, the window comes to the front and reads the selection itself (a
+// compositor hands the selection only to the focused program). Every reading
+// keeps the capture's one deadline and its cap on the text, and none holds
+// the event loop.
+#include <QByteArray>
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <functional>
 #include <optional>
-#include <memory>
 
 #include "platform/SelectionSource.h"
 
@@ -22,32 +28,62 @@ class WaylandSelectionSource : public QObject, public ISelectionSource {
 
  public:
   using Done = std::function<void(const CapturedText& captured)>;
+  // A clipboard changed this long before the press was copied for it.
+  static constexpr qint64 kFreshCopyMs = 5000;
 
-  explicit WaylandSelectionSource(QObject* parent = nullptr);
+  // readFromOutside: wl-paste can read the selections (the compositor offers
+  // data-control); otherwise the window reads them with the focus. Decided
+  // once, for the program's life.
+  explicit WaylandSelectionSource(bool readFromOutside = true, QObject* parent = nullptr);
   ~WaylandSelectionSource() override;
 
   // Starts one capture; done runs once, from the event loop, with the text,
-  // "" when none could be read. False, with no call of done, while one runs.
+  // "" when nothing is selected, or with the failure. False, with no call of
+  // done, while one runs.
   bool Start(Done done) override;
 
+  bool ReadsFromOutside() const { return readFromOutside_; }
+
   // The parts of the desktop it uses, replaceable for tests.
-  // Whether wl-paste can read the selections from outside (the compositor
-  // offers data control); where it cannot, it would map a window of its own
-  // and take the focus, so the window takes it at once instead.
-  bool pasteFromOutside = true;
   QString pasteProgram = QStringLiteral("wl-paste");
-  int pasteDeadlineMs = 1000;
+  int captureDeadlineMs = kCaptureDeadlineMs;
+  int readingDeadlineMs = kReadingDeadlineMs;
   int focusDeadlineMs = 1000;
+  qsizetype textCap = kCapturedTextCap;
+  // How long ago the clipboard changed; nothing when unknown.
+  std::function<std::optional<qint64>()> msSinceClipboardChange;
+  // How often the primary selection was emptied, and a call once the
+  // compositor has told all it knew: a selection emptied while it was read
+  // had an owner that went away mid-transfer.
+  std::function<quint64()> primaryEmptied;
+  std::function<void(std::function<void()>)> syncWithDesktop;
   std::function<void()> bringWindowToFront;
   std::function<bool()> windowActive;
-  std::function<QString()> focusedSelection;  // the selection as the active window reads it
+  // Reads the selection as the active window is offered it, by the deadline
+  // and within the cap, without holding the event loop; done from it.
+  std::function<void(QDeadlineTimer deadline, qsizetype cap, Done done)> readFocusedSelection;
 
  private:
-  void Paste(const QStringList& arguments, const std::function<void(std::optional<QString>)>& next);
+  enum class Outcome { kText, kEmpty, kNone, kTooLarge, kNoAnswer, kCannotRun };
+  using Next = std::function<void(Outcome outcome, const QByteArray& text)>;
+  void ReadPrimary();
+  void Selected(Outcome outcome, const QByteArray& text);
+  void ReadFreshClipboard();
+  void Paste(const QStringList& arguments, const Next& next);
+  void StopPaste();
   void ReadWithFocus();
-  void Finish(std::optional<QString> text);
+  void ReadFocused();
+  void Fail(Outcome outcome);
+  void Finish(const CapturedText& captured);
 
+  const bool readFromOutside_;
   QProcess* process_ = nullptr;
+  QDeadlineTimer deadline_;
+  QDeadlineTimer focusDeadline_;
+  QTimer focusPoll_;
+  QTimer watchdog_;
+  quint64 capture_ = 0;
+  bool freshCopy_ = false;
   Done done_;
 };
 

@@ -133,7 +133,8 @@ wl_stop() {
 }
 
 # wl_start_program [ARGS...]: the program as the test user, from a folder of
-# its own with the test's hotkey.txt, its web view sent to the local server.
+# its own with the test's hotkey.txt, its web view sent to the local server,
+# with WL_PROGRAM_ENV's settings, if any.
 wl_start_program() {
   PROGRAM_DIR="$E2E_DIR/program"
   mkdir -p "$PROGRAM_DIR"
@@ -141,7 +142,8 @@ wl_start_program() {
   if [ -n "${HOTKEY_FILE_TEXT+set}" ]; then printf '%s\r\n' "$HOTKEY_FILE_TEXT" >"$PROGRAM_DIR/hotkey.txt"; fi
   if [ ${#WL_AS[@]} -gt 0 ]; then chown -R "$WL_TEST_USER:" "$PROGRAM_DIR"; fi
   WL_EXTRA_ENV=(QTWEBENGINE_DISABLE_SANDBOX=1
-    "QTWEBENGINE_CHROMIUM_FLAGS=--host-resolver-rules=\"MAP * 127.0.0.1:$SERVER_PORT\" --ignore-certificate-errors")
+    "QTWEBENGINE_CHROMIUM_FLAGS=--host-resolver-rules=\"MAP * 127.0.0.1:$SERVER_PORT\" --ignore-certificate-errors"
+    ${WL_PROGRAM_ENV[@]+"${WL_PROGRAM_ENV[@]}"})
   wl_spawn program "$PROGRAM_DIR/quorvel" "$@"
   WL_EXTRA_ENV=()
   PROGRAM_PID=$LAST_PID
