@@ -15,7 +15,8 @@ constexpr int kStepDelayMs = 10;
 
 LazyBrowserView::LazyBrowserView(QString modulePath, std::function<EngineStart()> engineStart)
     : modulePath_(std::move(modulePath)), engineStart_(std::move(engineStart)) {
-  loader_.setFileName(modulePath_);
+  // The module's file is named to the loader only when it is loaded: naming it
+  // reads the file's plugin data, which the program at rest has no use for.
   step_.setSingleShot(true);
   QObject::connect(&step_, &QTimer::timeout, [this] { PrepareStep(); });
 }
@@ -30,6 +31,7 @@ BrowserResult LazyBrowserView::EnsureView() {
   // The engine would end the whole program: say so instead, and go on without it.
   if (EngineRefusesToStart(engineStart_()))
     return BrowserResult::Failure(platform::kUnspecifiedFailure, QString::fromUtf8(EngineRefusalText()));
+  if (loader_.fileName().isEmpty()) loader_.setFileName(modulePath_);
   auto* factory = qobject_cast<IBrowserViewFactory*>(loader_.instance());
   if (!factory)
     return BrowserResult::Failure(platform::kUnspecifiedFailure,
@@ -49,6 +51,7 @@ void LazyBrowserView::Prepare(const QByteArray& origin) {
 // event loop.
 void LazyBrowserView::PrepareStep() {
   if (!view_ && !loader_.isLoaded()) {
+    if (loader_.fileName().isEmpty()) loader_.setFileName(modulePath_);
     if (!loader_.load()) return;  // the lookup will report it
   } else if (!view_) {
     if (!EnsureView().ok) return;
