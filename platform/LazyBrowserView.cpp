@@ -1,5 +1,7 @@
 #include "platform/LazyBrowserView.h"
 
+#include "platform/qt/EngineGraphics.h"
+
 #include <QTimer>
 #include <QWidget>
 
@@ -32,6 +34,7 @@ BrowserResult LazyBrowserView::EnsureView() {
   if (EngineRefusesToStart(engineStart_()))
     return BrowserResult::Failure(platform::kUnspecifiedFailure, QString::fromUtf8(EngineRefusalText()));
   if (loader_.fileName().isEmpty()) loader_.setFileName(modulePath_);
+  ShareEngineGraphicsContext();
   auto* factory = qobject_cast<IBrowserViewFactory*>(loader_.instance());
   if (!factory)
     return BrowserResult::Failure(platform::kUnspecifiedFailure,
@@ -52,6 +55,7 @@ void LazyBrowserView::Prepare(const QByteArray& origin) {
 void LazyBrowserView::PrepareStep() {
   if (!view_ && !loader_.isLoaded()) {
     if (loader_.fileName().isEmpty()) loader_.setFileName(modulePath_);
+    ShareEngineGraphicsContext();
     if (!loader_.load()) return;  // the lookup will report it
   } else if (!view_) {
     if (!EnsureView().ok) return;
