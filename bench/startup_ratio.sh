@@ -160,7 +160,8 @@ for DESKTOP in $DESKTOPS; do
           "string:$WL_HOME/quorvelbench.js" string:quorvelbench | awk '/int32/ {print $2}')
         wl_env dbus-send --session --print-reply --dest=org.kde.KWin "/$id" org.kde.kwin.Script.run >/dev/null
       fi
-      echo "$DESKTOP: headless, as ${WL_AS[*]:+the test user}${WL_AS[*]:-this user}"
+      if [ ${#WL_AS[@]} -gt 0 ]; then who="the test user $WL_TEST_USER"; else who="this user"; fi
+      echo "$DESKTOP: headless, as $who"
       run_pairs "$DESKTOP"
       if [ "$DESKTOP" = kwin ]; then wl_stop "${PORTAL_PIDS[@]}"; fi
       wl_stop "$COMPOSITOR_PID"
