@@ -32,6 +32,17 @@ bool CenterBeforeShown(QWidget* window, platform::IFrameExtents* frames) {
   return frame.has_value();
 }
 
+bool CenterAtStart(QWidget* window, platform::IFrameExtents* frames) {
+  window->winId();
+  if (frames) {
+    if (const std::optional<QMargins> remembered = frames->Remembered(window->windowHandle())) {
+      CenterOnScreen(window, *remembered);
+      return false;
+    }
+  }
+  return CenterBeforeShown(window, frames);
+}
+
 QMargins FrameOf(const QWidget* window) {
   return window->windowHandle() ? window->windowHandle()->frameMargins() : QMargins();
 }

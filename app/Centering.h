@@ -24,4 +24,9 @@ QMargins FrameOf(const QWidget* window);
 // (the window is then centred without a frame).
 bool CenterBeforeShown(QWidget* window, platform::IFrameExtents* frames);
 
+// The same for the main window at start, with the frame remembered from an
+// earlier start where there is one, so that the window need not wait for the
+// window manager's answer; false then too, since the frame is not confirmed.
+bool CenterAtStart(QWidget* window, platform::IFrameExtents* frames);
+
 }  // namespace app

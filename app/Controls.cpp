@@ -2,6 +2,9 @@
 
 #include <QButtonGroup>
 #include <QRadioButton>
+#include <QStyleOptionGroupBox>
+#include <QStylePainter>
+#include <qdrawutil.h>
 #include <algorithm>
 
 namespace {
@@ -47,6 +50,24 @@ QString TRadioGroup::ItemText(int index) const {
 
 void TRadioGroup::SetItemText(int index, const QString& text) {
   if (auto* button = Item(index)) button->setText(text);
+}
+
+// The frame is an etched line drawn here, broken by the caption: the style's
+// own frame is a picture, and decoding it would have Qt look for and load
+// every image-format plugin, which the program has no other use for.
+void TRadioGroup::paintEvent(QPaintEvent*) {
+  QStylePainter painter(this);
+  QStyleOptionGroupBox option;
+  initStyleOption(&option);
+  const QRect frame = style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, this);
+  const QRect caption = style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, this);
+  const int top = caption.isEmpty() ? frame.top() : caption.center().y();
+  painter.save();
+  painter.setClipRegion(QRegion(rect()) - caption.adjusted(-2, 0, 2, 0));
+  qDrawShadeRect(&painter, QRect(frame.left(), top, frame.width(), frame.bottom() - top + 1), palette(), true, 1, 0);
+  painter.restore();
+  option.subControls &= ~QStyle::SC_GroupBoxFrame;
+  painter.drawComplexControl(QStyle::CC_GroupBox, option);
 }
 
 // Items share the room below the caption evenly, one column, as the group is sized by hand.

@@ -17,6 +17,7 @@
 #include "app/Centering.h"
 #include "app/Controls.h"
 #include "app/Product.h"
+#include "app/ProgramIcon.h"
 #include "hotkey/HotKeyManager.h"
 #include "hotkey/SelectionCapture.h"
 #include "tray/CoolTrayIcon.h"
@@ -74,7 +75,7 @@ TForm1::~TForm1() {
 
 void TForm1::BuildControls() {
   setWindowTitle(QString::fromUtf8(product::kCaption));
-  setWindowIcon(QIcon(QStringLiteral(":/quorvel.png")));
+  setWindowIcon(app::ProgramIcon());
   // The layout was made for this face's narrow metrics; use a metric-alike where it is missing.
   QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
                              {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
@@ -154,12 +155,13 @@ void TForm1::BuildControls() {
   if (platform_.browser) platform_.browser->AttachHost(mzGecko);
 }
 
-// Placed before it is first mapped, so that it never moves in sight: the
-// window manager tells the frame it will draw before the window is shown.
-// Where it does not answer in time, the frame is known once the window is
-// shown, and the window is placed once more.
+// Placed before it is first mapped, so that it never moves in sight: with the
+// frame the window manager drew at an earlier start, or else the one it tells
+// before the window is shown. Where neither is known or the remembered one was
+// not right, the frame is known once the window is shown, and the window is
+// placed once more.
 void TForm1::ShowAtStart() {
-  const bool framed = app::CenterBeforeShown(this, platform_.frames);
+  const bool framed = app::CenterAtStart(this, platform_.frames);
   show();
   if (!framed) CenterOnceFramed();
 }

@@ -2,6 +2,7 @@
 """Draws the application icon: a yellow speech bubble with grey text lines on
 a pale cream ground, near-black outlines. Four colours, no transparency.
 Writes quorvel.png (40 x 40) and quorvel-240.png (the same pixels, 6 x).
+With --cpp FILE: the pixels as a C++ source, for the program's window icon.
 With --hicolor DIR NAME: DIR/<n>x<n>/apps/NAME.png at the desktop's usual
 icon sizes, each pixel the average of the drawing's pixels it covers."""
 import os
@@ -84,6 +85,18 @@ if __name__ == "__main__":
             folder = os.path.join(sys.argv[2], f"{n}x{n}", "apps")
             os.makedirs(folder, exist_ok=True)
             write_png(os.path.join(folder, sys.argv[3] + ".png"), resample(pixels, n), 1)
+        sys.exit(0)
+    if len(sys.argv) == 3 and sys.argv[1] == "--cpp":
+        # The window's icon as pixels in the program: shown without any image
+        # decoder, so that no image-format plugin is looked for at start.
+        data = bytes(c for row in pixels for p in row for c in p)
+        with open(sys.argv[2], "w", encoding="ascii") as out:
+            out.write("// Drawn by assets/make_icon.py: %d x %d, RGB.\n" % (SIZE, SIZE))
+            out.write("extern const int kProgramIconSize = %d;\n" % SIZE)
+            out.write("extern const unsigned char kProgramIconPixels[] = {\n")
+            for i in range(0, len(data), 24):
+                out.write("  " + ", ".join(str(b) for b in data[i:i + 24]) + ",\n")
+            out.write("};\n")
         sys.exit(0)
     write_png("quorvel.png", pixels, 1)
     write_png("quorvel-240.png", pixels, 6)

@@ -22,6 +22,13 @@
                               others", others being quorvel or Qt WebEngine processes
                               outside the tree (they share pages, so PSS reads low)
   tree PID                    the PIDs of all descendants of PID
+  anon PID                    "anonymous-kB pss-kB threads" of the process
+                              tree (Anonymous: and Pss: of smaps_rollup)
+  sway-watch SOCKET READY_FILE PID_FILE
+                              as watch, on sway: subscribes to sway's window
+                              events (its IPC socket) and prints the time the
+                              "new" event came for a view of the process, which
+                              sway sends when the view maps with its first frame
   stats VALUE...              "median min max"
 
 watch, key and click need python3-xlib (Debian's python, hence /usr/bin/python3).
@@ -256,6 +263,70 @@ def pss(top):
     return 0 if count else 1
 
 
+def anon(top):
+    anonymous = total_pss = threads = 0
+    for pid in descendants(top):
+        try:
+            with open(f"/proc/{pid}/smaps_rollup", encoding="ascii") as f:
+                for line in f:
+                    if line.startswith("Anonymous:"):
+                        anonymous += int(line.split()[1])
+                    elif line.startswith("Pss:"):
+                        total_pss += int(line.split()[1])
+            threads += len(os.listdir(f"/proc/{pid}/task"))
+        except OSError:
+            pass
+    print(f"{anonymous} {total_pss} {threads}")
+    return 0 if total_pss else 1
+
+
+def sway_watch(socket_path, ready_file, pid_file):
+    import json
+    import socket
+    import struct
+
+    magic = b"i3-ipc"
+    s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    s.connect(socket_path)
+
+    def read_exactly(n):
+        data = b""
+        while len(data) < n:
+            chunk = s.recv(n - len(data))
+            if not chunk:
+                raise EOFError
+            data += chunk
+        return data
+
+    def message():
+        header = read_exactly(len(magic) + 8)
+        length, kind = struct.unpack("=II", header[len(magic):])
+        return kind, read_exactly(length)
+
+    payload = b'["window"]'
+    s.sendall(magic + struct.pack("=II", len(payload), 2) + payload)  # SUBSCRIBE
+    kind, reply = message()
+    if not json.loads(reply).get("success"):
+        print("sway refused the subscription", file=sys.stderr)
+        return 1
+    with open(ready_file, "w", encoding="ascii") as f:
+        f.write("ready\n")
+    pid = None
+    while True:
+        kind, body = message()
+        stamp = time.time()
+        event = json.loads(body)
+        if event.get("change") != "new":
+            continue
+        while pid is None:
+            pid = read_pid(pid_file)
+            if pid is None:
+                time.sleep(0.001)
+        if event.get("container", {}).get("pid") == pid:
+            print(f"{stamp:.6f} {event['container'].get('id')}")
+            return 0
+
+
 def stats(values):
     numbers = [float(v) for v in values]
     print(f"{statistics.median(numbers):.1f} {min(numbers):.1f} {max(numbers):.1f}")
@@ -277,6 +348,10 @@ def main(argv):
     if command == "tree":
         print(*descendants(int(rest[0]))[1:])
         return 0
+    if command == "anon":
+        return anon(int(rest[0]))
+    if command == "sway-watch":
+        return sway_watch(*rest)
     if command == "stats":
         return stats(rest)
     print(__doc__, file=sys.stderr)

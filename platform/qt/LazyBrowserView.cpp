@@ -1,5 +1,7 @@
 #include "platform/qt/LazyBrowserView.h"
 
+#include "platform/qt/EngineGraphics.h"
+
 #include <QTimer>
 #include <QWidget>
 
@@ -15,7 +17,8 @@ constexpr int kStepDelayMs = 10;
 
 LazyBrowserView::LazyBrowserView(QString modulePath, std::function<EngineStart()> engineStart)
     : modulePath_(std::move(modulePath)), engineStart_(std::move(engineStart)) {
-  loader_.setFileName(modulePath_);
+  // The module's file is named to the loader only when it is loaded: naming it
+  // reads the file's plugin data, which the program at rest has no use for.
   step_.setSingleShot(true);
   QObject::connect(&step_, &QTimer::timeout, [this] { PrepareStep(); });
 }
@@ -30,6 +33,8 @@ BrowserResult LazyBrowserView::EnsureView() {
   // The engine would end the whole program: say so instead, and go on without it.
   if (EngineRefusesToStart(engineStart_()))
     return BrowserResult::Failure(platform::kUnspecifiedFailure, QString::fromUtf8(EngineRefusalText()));
+  if (loader_.fileName().isEmpty()) loader_.setFileName(modulePath_);
+  ShareEngineGraphicsContext();
   auto* factory = qobject_cast<IBrowserViewFactory*>(loader_.instance());
   if (!factory)
     return BrowserResult::Failure(platform::kUnspecifiedFailure,
@@ -49,6 +54,8 @@ void LazyBrowserView::Prepare(const QByteArray& origin) {
 // event loop.
 void LazyBrowserView::PrepareStep() {
   if (!view_ && !loader_.isLoaded()) {
+    if (loader_.fileName().isEmpty()) loader_.setFileName(modulePath_);
+    ShareEngineGraphicsContext();
     if (!loader_.load()) return;  // the lookup will report it
   } else if (!view_) {
     if (!EnsureView().ok) return;

@@ -92,6 +92,39 @@ BOX_CAPTION=Description
 xdotool windowactivate --sync "$PROGRAM_WINDOW" key alt+c
 e2e_wait_for 30 sh -c "! kill -0 $PROGRAM_PID"
 
+# Later starts place the window with the frame the window manager drew at the
+# last one, without waiting for its answer: as centred and as still. A frame
+# remembered wrong (another theme since) costs one move to the centre, and the
+# right one is remembered.
+MEMORY="$XDG_CACHE_HOME/quorvel/frame-extents"
+check "the frame is remembered for the next start" test -s "$MEMORY"
+REAL_FRAME=$(cat "$MEMORY")
+last_sample_centred() {
+  awk 'NR == 1 { sw = $2; sh = $3; next } $2 == 1 { x = $3; y = $4; w = $5; h = $6; l = $7; r = $8; t = $9; b = $10 }
+       END {
+         dx = (x - l) - (sw - (x + w + r)); dy = (y - t) - (sh - (y + h + b))
+         exit !(x && dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1)
+       }' "$TRACK"
+}
+for memory in remembered "0 0 0 0"; do
+  if [ "$memory" = remembered ]; then what="with the remembered frame"; else what="with a frame remembered wrong"; echo "$memory" >"$MEMORY"; fi
+  "$QUORVEL_DIR/tests/window_track" 'Quorvel Translator' 1 60 >"$TRACK" &
+  TRACK_PID=$!
+  E2E_PIDS+=("$TRACK_PID")
+  HOTKEY_FILE_TEXT=$SHIPPED_HOTKEY e2e_start_program
+  wait "$TRACK_PID"
+  if [ "$memory" = remembered ]; then
+    check "$what: centred at its first viewable sample" first_viewable_centred
+    check "$what: never moves in its first second" never_moves_once_viewable
+  else
+    check "$what: centred within its first second" last_sample_centred
+  fi
+  [ "$E2E_FAILED" -eq 0 ] && [ -z "${SHOW_TRACK:-}" ] || cat "$TRACK"
+  check "$what: the frame it got is remembered" e2e_wait_for 10 sh -c "[ \"\$(cat '$MEMORY')\" = '$REAL_FRAME' ]"
+  xdotool windowactivate --sync "$PROGRAM_WINDOW" key alt+c
+  e2e_wait_for 30 sh -c "! kill -0 $PROGRAM_PID"
+done
+
 # Before the window is shown a box stands alone: centred and in front.
 HOTKEY_FILE_TEXT='CTRL+NOSUCHKEY'
 e2e_launch_program
