@@ -11,7 +11,9 @@
 #include "app/AppText.h"
 #include "app/Centering.h"
 #include "app/EndOnSignal.h"
+#include "app/ProgramStart.h"
 #include "app/Unit1.h"
+#include "hotkey/HotKeyDefinition.h"
 #include "request/LookupRequest.h"
 #include "request/LookupRequestChannel.h"
 #include "platform/DesktopFactory.h"
@@ -45,12 +47,23 @@ hotkey::HotKeyFileLocation HotKeyLocation(const QString& executableDir) {
                                           installed ? QFile::encodeName(dataDir).toStdString() : std::string());
 }
 
+// What an end without destructors (the display connection gone) still does:
+// the typed hotkey is saved and the socket removed. Plain calls only.
+hotkey::HotKeyDefinition* abruptEndDefinition = nullptr;
+request::LookupRequestChannel* abruptEndChannel = nullptr;
+
+void AtAbruptEnd() {
+  if (abruptEndDefinition) abruptEndDefinition->SaveLastText();
+  if (abruptEndChannel) abruptEndChannel->RemoveSocketFile();
+}
+
 }  // namespace
 
 // Called by the program's small executable once no running program has taken
 // the request of a key binding.
 extern "C" __attribute__((visibility("default"))) int QuorvelProgramMain(int argc, char* argv[],
-                                                                        bool lookupSelection) {
+                                                                        const ProgramStart& start) {
+  const bool lookupSelection = start.lookupSelection;
   const QString channelPath = QFile::decodeName(request::LookupRequestSocketPathHere().c_str());
   QApplication application(argc, argv);  // takes Qt's own options out of argv
   // Only closing the main window ends the program: a message box closed while
@@ -93,16 +106,35 @@ extern "C" __attribute__((visibility("default"))) int QuorvelProgramMain(int arg
     QCoreApplication::exit(0);
   });
 
+  // The program holding the channel's lock gets the requests and the
+  // desktop's hotkey; a second one runs without both until the first ends.
+  // Listening before the window is made: a box at start is no reason for a
+  // request to start another program.
+  request::LookupRequestChannel channel;
+  TForm1* listeningForm = nullptr;
+  bool requestBeforeForm = false;
+  channel.onRequest = [&listeningForm, &requestBeforeForm] {
+    if (!listeningForm) {
+      requestBeforeForm = true;
+      return;
+    }
+    listeningForm->RunHandler([form = listeningForm] { form->LookupSelection(); });
+  };
+  desktop->HoldHotKey(channel.Listen(channelPath, start.channelLockFd));
+  channel.onTakenOver = [&desktop] { desktop->HoldHotKey(true); };
+
   {
     TForm1 form(platform);
     desktop->SetMainWindow(&form, [&form] {
       form.CoolTrayIcon1->ShowMainWindow();
       form.raise();
     });
-    request::LookupRequestChannel channel;
-    // The first program to listen gets the requests; a second one runs without.
-    channel.Listen(channelPath);
-    channel.onRequest = [&form] { form.RunHandler([&form] { form.LookupSelection(); }); };
+    listeningForm = &form;
+    if (requestBeforeForm && !lookupSelection)
+      QTimer::singleShot(0, &form, [&form] { form.RunHandler([&form] { form.LookupSelection(); }); });
+    abruptEndDefinition = form.HotKeyDefinition1.get();
+    abruptEndChannel = &channel;
+    if (start.setEndHook) start.setEndHook(AtAbruptEnd);
     // A session manager that ends the program after asking it to save loses nothing.
     QObject::connect(&application, &QGuiApplication::commitDataRequest, &form, [&form] { form.CommitData(); });
     if (lookupSelection) {
@@ -113,6 +145,10 @@ extern "C" __attribute__((visibility("default"))) int QuorvelProgramMain(int arg
       form.ShowAtStart();
     }
     if (!endRequested) QApplication::exec();
+    listeningForm = nullptr;
   }
+  if (start.setEndHook) start.setEndHook(nullptr);
+  abruptEndDefinition = nullptr;
+  abruptEndChannel = nullptr;
   return 0;
 }

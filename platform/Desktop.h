@@ -25,6 +25,10 @@ class IDesktop {
   // What it takes beyond show, raise and activate to put a shown window in
   // front with the focus; nothing where those suffice.
   virtual void BringToFront(QWidget* window) { (void)window; }
+  // Whether this copy of the program holds the desktop's hotkey: where the
+  // desktop keeps one binding per program name (a shortcut portal), a second
+  // copy asks for none until the first has ended.
+  virtual void HoldHotKey(bool held) { (void)held; }
   // The main window and how it is shown, for a layer that must bring it to
   // the front to read the selection.
   virtual void SetMainWindow(QWidget* window, std::function<void()> showWindow) {

@@ -38,6 +38,9 @@ class PortalGlobalShortcuts : public QObject {
   // Ends the session: the shortcut stops firing.
   void Release();
 
+  // A portal that restarts has forgotten the session: the shortcut is asked
+  // for again, silently, once it is back.
+
   std::function<void(Outcome outcome, const QString& detail)> onRegistered;
   std::function<void()> onActivated;
 
@@ -54,6 +57,8 @@ class PortalGlobalShortcuts : public QObject {
   void CheckBound(bool bindAsked);
   void CheckKdeKeys(const QString& bound);
   void Finish(Outcome outcome, const QString& detail);
+  void PortalGone();
+  void PortalBack();
 
   QDBusConnection bus_;
   QString trigger_;
@@ -63,6 +68,8 @@ class PortalGlobalShortcuts : public QObject {
   Step pendingStep_;
   int requests_ = 0;
   bool finished_ = false;
+  bool wanted_ = false;     // asked for and not released: comes back with the portal
+  bool rebinding_ = false;  // asked for again after a restart: its answer is not told
 };
 
 }  // namespace platform

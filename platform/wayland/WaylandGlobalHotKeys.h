@@ -22,7 +22,15 @@ class WaylandGlobalHotKeys : public IGlobalHotKeys {
   void Register(const HotKeyRequest& request) override;
   void Unregister(std::uint16_t id) override;
 
+  // Unheld, a registration waits (no answer, no portal session) until held:
+  // the portal gives two copies of the program one session name.
+  void SetHeld(bool held);
+
  private:
+  void Bind();
+
+  bool heldHere_ = true;
+  bool waiting_ = false;  // registered while not held
   std::unique_ptr<PortalGlobalShortcuts> portal_;
   HotKeyRequest held_;  // id 0: none
 };
