@@ -38,6 +38,10 @@ bool X11Answers() {
 bool WaylandAnswers() {
   // A socket handed over by the compositor is for Qt to take, not to try.
   if (!Environment("WAYLAND_SOCKET").empty()) return true;
+  // A name with no runtime folder to find it in leads nowhere (and the
+  // library would say so on a line of its own).
+  const std::string name = Environment("WAYLAND_DISPLAY");
+  if ((name.empty() || name.front() != '/') && Environment("XDG_RUNTIME_DIR").empty()) return false;
   void* wayland = dlopen("libwayland-client.so.0", RTLD_LAZY | RTLD_LOCAL);
   if (!wayland) return true;
   using Connect = void* (*)(const char*);
