@@ -5,15 +5,30 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <ctime>
 
 namespace {
 
 std::atomic<void (*)()> endHook{nullptr};
+std::atomic<bool> hookRunning{false};
 pid_t hookProcess = 0;  // a child forked from this process runs no hook
 
 void RunEndHook() {
   if (::getpid() != hookProcess) return;
-  if (void (*hook)() = endHook.exchange(nullptr)) hook();
+  // Marked running before the hook is taken, so that no second thread finds
+  // neither a hook nor one running while it runs.
+  const bool first = !hookRunning.exchange(true);
+  if (first) {
+    if (void (*hook)() = endHook.exchange(nullptr)) hook();
+    hookRunning = false;
+    return;
+  }
+  // Two threads may see the connection go at once: the second to end the
+  // process waits (a bounded time) for the first to finish the hook.
+  for (int i = 0; hookRunning && i < 500; ++i) {
+    const timespec pause{0, 10 * 1000 * 1000};
+    ::nanosleep(&pause, nullptr);
+  }
 }
 
 }  // namespace
