@@ -41,8 +41,9 @@ chmod 755 "$UNPACKED"; chmod 644 "$UNPACKED/hotkey.txt"
 [ "$(id -u)" -eq 0 ] || { chmod a-w "$UNPACKED"; trap 'chmod u+w "$UNPACKED"; e2e_cleanup' EXIT; }
 
 # run_as_user CONFIG: the unpacked copy as the user, with CONFIG as XDG_CONFIG_HOME.
+mkdir -p "$E2E_DIR/tmp"; chmod 1777 "$E2E_DIR/tmp"
 run_as_user() {
-  e2e_spawn program "${AS_USER[@]}" env -i PATH="$PATH" HOME="$USER_HOME" DISPLAY="$DISPLAY" \
+  e2e_spawn program "${AS_USER[@]}" env -i PATH="$PATH" HOME="$USER_HOME" DISPLAY="$DISPLAY" TMPDIR="$E2E_DIR/tmp" \
     XDG_CONFIG_HOME="$1" XDG_CACHE_HOME="$USER_HOME/cache" XDG_DATA_HOME="$USER_HOME/data" XDG_CONFIG_DIRS="$E2E_DIR/xdg" \
     QTWEBENGINE_DISABLE_SANDBOX=1 QTWEBENGINE_CHROMIUM_FLAGS="$FLAGS" "$UNPACKED/quorvel"
   PROGRAM_PID=$LAST_PID
@@ -92,5 +93,6 @@ kill -KILL "${E2E_PIDS[0]}"  # Xvfb, the first process started
 e2e_wait_for 30 sh -c "! kill -0 $PROGRAM_PID 2>/dev/null"
 check "the program ends when the X server goes" sh -c "! kill -0 $PROGRAM_PID 2>/dev/null"
 check "the edit was saved" [ "$(hex <"$USER_HOME/config2/quorvel/hotkey.txt" 2>/dev/null)" = "$(printf 'Ctrl+F6\r\n' | hex)" ]
-check "the socket was removed" sh -c "! ls '$E2E_DIR'/tmp/quorvel-*/quorvel-* /tmp/quorvel-$(id -u "${TEST_USER:-$(id -un)}")*/quorvel-_${DISPLAY#:} 2>/dev/null | grep -v '\\.lock\$' | grep -q ."
+check "the socket was removed" sh -c "! ls '$E2E_DIR'/tmp/quorvel-*/quorvel-_${DISPLAY#:} 2>/dev/null | grep -q ."
+check "(it had been there: its lock file is)" sh -c "ls '$E2E_DIR'/tmp/quorvel-*/quorvel-_${DISPLAY#:}.lock"
 e2e_finish
