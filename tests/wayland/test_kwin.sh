@@ -135,4 +135,19 @@ wl_start_kwin
 wl_start_portal
 HOTKEY_FILE_TEXT="CTRL+WIN+ESC" wl_start_program
 check "a combination the desktop holds is said to be taken" e2e_wait_for 20 box_shown
+# The compositor dies after a hotkey was typed: the text is kept, the socket removed.
+TAB=15 KEY_A=30 KEY_C=46 PLUS=27
+fake_input $(tap $RETURN)  # the box above
+e2e_wait_for 30 eval '! box_shown'
+e2e_wait_for 30 active_is "$PROGRAM_PID"
+# edt1: the last of the tab order, eight steps after the text box.
+fake_input $ALT+ $(tap $KEY_E) $ALT- $(tap $TAB $TAB $TAB $TAB $TAB $TAB $TAB $TAB) \
+  $CTRL+ $(tap $KEY_A) $CTRL- $(shifted 30 38 20) $(tap $PLUS) $(shifted 33) $(tap 8)
+fake_input $CTRL+ $(tap $KEY_A $KEY_C) $CTRL-
+check "the hotkey box holds the typed text" e2e_wait_for 30 eval '[ "$(wl_clipboard)" = "ALT+F7" ]'
+program_pid=$PROGRAM_PID
+kill -KILL "$COMPOSITOR_PID"
+check "the program ends with the compositor" e2e_wait_for 30 sh -c "! kill -0 $program_pid 2>/dev/null"
+check "the typed hotkey was saved" sh -c "[ \"\$(head -1 '$E2E_DIR/program/hotkey.txt' | tr -d '\r')\" = 'ALT+F7' ]"
+check "the socket was removed" sh -c "! test -e '$WL_RUN/quorvel-$WAYLAND_DISPLAY'"
 e2e_finish
