@@ -149,6 +149,17 @@ while True:
   "${AS_OTHER[@]}" rm -rf "$place"
 fi
 
+# A box at start: the channel listens before it, so a hand-over meanwhile
+# starts no second program.
+printf 'Ctrl+Foo\r\n' >"$PROGRAM_DIR/hotkey.txt"
+QTWEBENGINE_CHROMIUM_FLAGS="$FLAGS" e2e_spawn boxed "$PROGRAM_DIR/quorvel"
+boxed=$LAST_PID
+check "a program whose start shows a box" \
+  e2e_wait_for 30 sh -c "xdotool search --all --onlyvisible --pid $boxed --name '^Description\$'"
+check "takes a hand-over while the box is open" "$PROGRAM_DIR/quorvel" --lookup-selection
+check "and no second program starts" [ "$(program_count)" -eq 1 ]
+kill "$boxed"; wait "$boxed" 2>/dev/null
+
 # No display at all: one line naming what was tried, status 1, for the program and the hand-over.
 for args in "" "--lookup-selection"; do
   out=$(env -u QT_QPA_PLATFORM DISPLAY=:999 WAYLAND_DISPLAY=wayland-999 XDG_RUNTIME_DIR="$E2E_DIR" \
