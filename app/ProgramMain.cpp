@@ -120,7 +120,8 @@ extern "C" __attribute__((visibility("default"))) int QuorvelProgramMain(int arg
     }
     listeningForm->RunHandler([form = listeningForm] { form->LookupSelection(); });
   };
-  desktop->HoldHotKey(channel.Listen(channelPath, start.channelLockFd));
+  channel.Listen(channelPath, start.channelLockFd);
+  desktop->HoldHotKey(channel.HoldsChannel());
   channel.onTakenOver = [&desktop] { desktop->HoldHotKey(true); };
 
   {

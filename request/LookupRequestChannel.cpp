@@ -69,6 +69,10 @@ LookupRequestChannel::~LookupRequestChannel() {
 
 bool LookupRequestChannel::Listen(const QString& path, int lockFd) {
   path_ = QFile::encodeName(path).toStdString();
+  if (path_.empty()) {
+    if (lockFd >= 0) ::close(lockFd);
+    return false;
+  }
   lockFd_ = lockFd >= 0 ? lockFd : TryTakeChannelLock(path_);
   if (lockFd_ < 0) {
     WaitForLock();
@@ -78,6 +82,8 @@ bool LookupRequestChannel::Listen(const QString& path, int lockFd) {
 }
 
 bool LookupRequestChannel::IsListening() const { return listenFd_ >= 0; }
+
+bool LookupRequestChannel::HoldsChannel() const { return lockFd_ >= 0 || path_.empty(); }
 
 void LookupRequestChannel::RemoveSocketFile() const {
   if (listenFd_ < 0) return;
@@ -145,7 +151,8 @@ void LookupRequestChannel::TakeOver() {
     lockFd_ = waiter_->lockFd;
     waiter_->lockFd = -1;
   }
-  if (lockFd_ < 0 || !Bind()) return;
+  if (lockFd_ < 0) return;
+  Bind();
   if (onTakenOver) onTakenOver();
 }
 

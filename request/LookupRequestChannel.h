@@ -31,6 +31,9 @@ class LookupRequestChannel : public QObject {
   // once that program ends (onTakenOver tells), or when the socket cannot be made.
   bool Listen(const QString& path, int lockFd = -1);
   bool IsListening() const;
+  // This program holds the channel's lock (or there is no channel to hold:
+  // no safe place for it), so it is the one program with the desktop's hotkey.
+  bool HoldsChannel() const;
 
   // Removes the socket file, nothing else: for an end that runs no destructor.
   void RemoveSocketFile() const;

@@ -284,6 +284,15 @@ class TestLookupRequestChannel : public QObject {
     QVERIFY(timer.elapsed() < 15000);  // known when it hangs up, not at the deadline
   }
 
+  // No safe place for the channel: nothing to wait for, and the program is the one.
+  void noPlaceNoChannel() {
+    Listener program;
+    QVERIFY(!program.channel.Listen(QString()));
+    QVERIFY(!program.channel.IsListening());
+    QVERIFY(program.channel.HoldsChannel());
+    QVERIFY(!QFileInfo::exists(".lock"));
+  }
+
   void pathTooLongForASocket() {
     QVERIFY(!HandOver("/tmp/" + QString(200, QLatin1Char('x')), 5000));
   }
@@ -308,9 +317,12 @@ class TestLookupRequestChannel : public QObject {
     second.channel.onTakenOver = [&takenOver] { ++takenOver; };
     QVERIFY(first->channel.Listen(place.path));
     QVERIFY(!second.channel.Listen(place.path));
+    QVERIFY(first->channel.HoldsChannel());
+    QVERIFY(!second.channel.HoldsChannel());
     first.reset();
     QTRY_VERIFY_WITH_TIMEOUT(second.channel.IsListening(), kWaitMs);
     QCOMPARE(takenOver, 1);
+    QVERIFY(second.channel.HoldsChannel());
     QVERIFY(HandOverWhileServing(place.path));
     QTRY_COMPARE_WITH_TIMEOUT(second.requests, 1, kWaitMs);
   }
