@@ -114,6 +114,12 @@ check "a second copy starts" e2e_wait_for 30 second_shown
 check "with no box" eval '! kwin_window_captions "$SECOND_PID" | grep -qx Description'
 select_word Maus $WORD_MAUS
 check "a press with two copies running looks up" press_until Maus
+# The portal's sessions, one folder of them per client that made one.
+portal_session_clients() {
+  wl_env dbus-send --session --print-reply --dest=org.freedesktop.portal.Desktop /org/freedesktop/portal/desktop/session \
+    org.freedesktop.DBus.Introspectable.Introspect 2>/dev/null | grep -c '<node name='
+}
+check "the second copy made no portal session" [ "$(portal_session_clients)" -eq 1 ]
 # A later press: every lookup of the first came before its own.
 select_word Hund $WORD_HUND
 press_until Hund
