@@ -12,7 +12,9 @@
 #include "app/AppText.h"
 #include "app/Centering.h"
 #include "app/EndOnSignal.h"
+#include "app/ProgramStart.h"
 #include "app/Unit1.h"
+#include "hotkey/HotKeyDefinition.h"
 #include "request/LookupRequest.h"
 #include "request/LookupRequestChannel.h"
 #include "platform/DesktopFactory.h"
@@ -45,12 +47,23 @@ hotkey::HotKeyFileLocation HotKeyLocation(const QString& executableDir) {
                                           installed ? QFile::encodeName(dataDir).toStdString() : std::string());
 }
 
+// What an end without destructors (the display connection gone) still does:
+// the typed hotkey is saved and the socket removed. Plain calls only.
+hotkey::HotKeyDefinition* abruptEndDefinition = nullptr;
+request::LookupRequestChannel* abruptEndChannel = nullptr;
+
+void AtAbruptEnd() {
+  if (abruptEndDefinition) abruptEndDefinition->SaveLastText();
+  if (abruptEndChannel) abruptEndChannel->RemoveSocketFile();
+}
+
 }  // namespace
 
 // Called by the program's small executable once no running program has taken
 // the request of a key binding.
 extern "C" __attribute__((visibility("default"))) int QuorvelProgramMain(int argc, char* argv[],
-                                                                        bool lookupSelection) {
+                                                                        const ProgramStart& start) {
+  const bool lookupSelection = start.lookupSelection;
   const QString channelPath = QFile::decodeName(request::LookupRequestSocketPathHere().c_str());
   // Started by the binding: the launcher's token is for the window the
   // lookup brings to the front, read before Qt's X11 platform takes the
@@ -67,7 +80,8 @@ extern "C" __attribute__((visibility("default"))) int QuorvelProgramMain(int arg
   QApplication::setQuitOnLastWindowClosed(false);
 
   const QString executableDir = QCoreApplication::applicationDirPath();
-  const std::unique_ptr<platform::IDesktop> desktop = platform::DesktopFactory::Make(QGuiApplication::platformName(), request::kLookupSelectionOption);
+  const std::unique_ptr<platform::IDesktop> desktop = 
+      platform::DesktopFactory::Make(QGuiApplication::platformName(), request::kLookupSelectionOption);
   // A box shown while the window is hidden is centred as the window is.
   platform::QtMessageBoxes boxes([&desktop](QWidget* box) { app::CenterBeforeShown(box, &desktop->Frames()); });
   platform::QtTrayIcon tray;
@@ -102,16 +116,34 @@ extern "C" __attribute__((visibility("default"))) int QuorvelProgramMain(int arg
     QCoreApplication::exit(0);
   });
 
+  // The program holding the channel's lock gets the requests and the
+  // desktop's hotkey; a second one runs without both until the first ends.
+  // Listening before the window is made: a box at start is no reason for a
+  // request to start another program.
+  request::LookupRequestChannel channel;
+  TForm1* listeningForm = nullptr;
+  bool requestBeforeForm = false;
+  channel.onRequest = [&listeningForm, &requestBeforeForm, &desktop](const std::string& activationToken) {
+    desktop->OfferActivationToken(activationToken);
+    if (!listeningForm) {
+      requestBeforeForm = true;
+      return;
+    }
+    listeningForm->RunHandler([form = listeningForm] { form->LookupSelection(); });
+  };
+  channel.Listen(channelPath, start.channelLockFd);
+  desktop->HoldHotKey(channel.HoldsChannel());
+  channel.onTakenOver = [&desktop] { desktop->HoldHotKey(true); };
+
   {
     TForm1 form(platform);
     desktop->SetMainWindow(&form, [&form] { form.BringToFront(); });
-    request::LookupRequestChannel channel;
-    // The first program to listen gets the requests; a second one runs without.
-    channel.Listen(channelPath);
-    channel.onRequest = [&form, &desktop](const std::string& activationToken) {
-      desktop->OfferActivationToken(activationToken);
-      form.RunHandler([&form] { form.LookupSelection(); });
-    };
+    listeningForm = &form;
+    if (requestBeforeForm && !lookupSelection)
+      QTimer::singleShot(0, &form, [&form] { form.RunHandler([&form] { form.LookupSelection(); }); });
+    abruptEndDefinition = form.HotKeyDefinition1.get();
+    abruptEndChannel = &channel;
+    if (start.setEndHook) start.setEndHook(AtAbruptEnd);
     // A session manager that ends the program after asking it to save loses nothing.
     QObject::connect(&application, &QGuiApplication::commitDataRequest, &form, [&form] { form.CommitData(); });
     if (lookupSelection) {
@@ -123,6 +155,10 @@ extern "C" __attribute__((visibility("default"))) int QuorvelProgramMain(int arg
       form.ShowAtStart();
     }
     if (!endRequested) QApplication::exec();
+    listeningForm = nullptr;
   }
+  if (start.setEndHook) start.setEndHook(nullptr);
+  abruptEndDefinition = nullptr;
+  abruptEndChannel = nullptr;
   return 0;
 }

@@ -1,6 +1,7 @@
 #include "app/Unit1.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QFrame>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -18,6 +19,7 @@
 #include "app/Controls.h"
 #include "app/Product.h"
 #include "app/ProgramIcon.h"
+#include "hotkey/HotKeyDefinition.h"
 #include "hotkey/HotKeyManager.h"
 #include "hotkey/SelectionCapture.h"
 #include "tray/CoolTrayIcon.h"
@@ -60,6 +62,13 @@ TForm1::TForm1(const FormPlatform& platform)
   };
   HotKeyManager1 = std::make_unique<hotkey::THotKeyManager>(*platform_.hotkeys);
   SelectionCapture1 = std::make_unique<SelectionCapture>(*platform_.selection, [this] { return OwnSelection(); });
+  HotKeyDefinition1 = std::make_unique<hotkey::HotKeyDefinition>(
+      platform_.hotKeyLocation.UserFile().empty()
+          ? hotkey::HotKeyFileLocation::BesideExecutable(QFile::encodeName(platform_.executableDir).toStdString())
+          : platform_.hotKeyLocation);
+  // Known outside the UI thread too: an end without destructors still saves it.
+  connect(edt1, &QLineEdit::textChanged, this,
+          [this](const QString& text) { HotKeyDefinition1->SetCurrentText(text.toStdString()); });
   BindEvents();
   RunHandler([this] { FormCreate(); });
 }
@@ -190,6 +199,8 @@ void TForm1::BringToFront() {
 // shown while the window is in the tray) come and go.
 void TForm1::closeEvent(QCloseEvent* event) {
   QWidget::closeEvent(event);
+  // Written now, while a box can still say why it cannot be.
+  if (event->isAccepted()) RunHandler([this] { WriteHotKeyDefinition(); });
   if (event->isAccepted() && platform_.terminate) platform_.terminate();
 }
 

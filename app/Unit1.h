@@ -17,6 +17,7 @@ class TRadioGroup;
 class TCoolTrayIcon;
 class SelectionCapture;
 namespace hotkey {
+class HotKeyDefinition;
 class THotKeyManager;
 }
 namespace platform {
@@ -63,6 +64,8 @@ class TForm1 : public QWidget {
   std::unique_ptr<TCoolTrayIcon> CoolTrayIcon1;
   std::unique_ptr<hotkey::THotKeyManager> HotKeyManager1;
   std::unique_ptr<SelectionCapture> SelectionCapture1;
+  // The hotkey file's text: read at start, written back when edited.
+  std::unique_ptr<hotkey::HotKeyDefinition> HotKeyDefinition1;
 
   void Button1Click();
   void ComboBox1Change();
@@ -105,11 +108,7 @@ class TForm1 : public QWidget {
   FormPlatform platform_;
   std::unique_ptr<lookup::LookupWarmUp> warmUp_;
   std::uint32_t FHotKey = 0;
-  bool hotKeyDefinitionRead_ = false;  // the start-up step got as far as the edit box
   bool showAfterCapture_ = false;      // started to look the selection up: not shown yet
-  bool hotKeyFileRead_ = false;        // and there was a file to read
-  QString hotKeyTextStored_;           // what the edit box held when the file was read or last written
-  bool hotKeyTextLatin1_ = false;      // the file's bytes were not UTF-8: written back one byte a character
 };
 
 // The one main window, set before its controls are built.

@@ -81,7 +81,7 @@ HotKeyFileLine ReadHotKeyFile(const std::string& path) {
   // Non-blocking: a named pipe with no writer must not hold up the start.
   Fd file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
   if (file.fd < 0) {
-    if (errno == ENOENT) return line;
+    if (errno == ENOENT || errno == ENOTDIR) return line;  // no such file, or no such folder
     Fail("Cannot open", path, errno);
   }
   line.exists = true;
@@ -114,7 +114,10 @@ bool WriteHotKeyFile(const std::string& link, const std::string& text) {
   struct stat old;
   const bool existed = ::stat(path.c_str(), &old) == 0;
   // Never rename over a device, a pipe or a folder.
-  if (existed && !S_ISREG(old.st_mode)) return false;
+  if (existed && !S_ISREG(old.st_mode)) {
+    errno = S_ISDIR(old.st_mode) ? EISDIR : EEXIST;
+    return false;
+  }
   const std::string temp = path + "." + std::to_string(::getpid()) + ".tmp";
   ::unlink(temp.c_str());  // a leftover of a crashed run
   Fd file(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
@@ -131,7 +134,9 @@ bool WriteHotKeyFile(const std::string& link, const std::string& text) {
   }
   if (::rename(temp.c_str(), path.c_str()) != 0) {
     // The name itself cannot be taken (e.g. it is a directory): as if it could not be created.
+    const int renameError = errno;
     ::unlink(temp.c_str());
+    errno = renameError;
     return false;
   }
   const auto slash = path.find_last_of('/');

@@ -27,7 +27,7 @@ HotKeyFileLine ReadHotKeyFile(const std::string& path);
 // a new file beside it renamed over it, keeping the old file's permissions.
 // Returns false, leaving any existing file as it was, when the new file
 // cannot be created or the name is taken by something other than a regular
-// file; throws std::runtime_error when writing it fails.
+// file (errno then tells why); throws std::runtime_error when writing it fails.
 bool WriteHotKeyFile(const std::string& path, const std::string& text);
 
 }  // namespace hotkey

@@ -29,6 +29,8 @@ HotKeyFileLocation HotKeyFileLocation::Find(const std::string& exeDir, bool exeD
       Absolute(environment.configHome) ? environment.configHome : Join(environment.home, ".config");
   location.userFile_ = Join(Join(configHome, "quorvel"), "hotkey.txt");
   location.createsFolder_ = true;
+  // A copy unpacked where the user cannot write still brings its own file.
+  location.defaults_.push_back(HotKeyFilePath(exeDir));
   const std::string dirs = environment.configDirs.empty() ? "/etc/xdg" : environment.configDirs;
   std::size_t start = 0;
   while (start <= dirs.size()) {

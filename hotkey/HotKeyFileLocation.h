@@ -1,7 +1,8 @@
 #pragma once
 // Where hotkey.txt lives: beside the executable when that folder is the
 // user's (a build tree, an unpacked copy), else in the user's configuration
-// folder, with the installed default read until the user has a file.
+// folder; until the user has a file there, the start reads the one beside
+// the executable, the configuration folders' or the installed default.
 #include <functional>
 #include <string>
 #include <vector>

@@ -26,6 +26,10 @@ class IDesktop {
   // What it takes beyond show, raise and activate to put a shown window in
   // front with the focus; nothing where those suffice.
   virtual void BringToFront(QWidget* window) { (void)window; }
+  // Whether this copy of the program holds the desktop's hotkey: where the
+  // desktop keeps one binding per program name (a shortcut portal), a second
+  // copy asks for none until the first has ended.
+  virtual void HoldHotKey(bool held) { (void)held; }
   // The launcher's proof that the user asked for the window just now (an
   // activation token or startup id), for the next BringToFront; each request
   // offers its own, an empty one where it came with none.

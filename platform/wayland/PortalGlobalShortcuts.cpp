@@ -7,6 +7,7 @@
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QDBusServiceWatcher>
 #include <QPointer>
 
 #include "platform/ActivationToken.h"
@@ -82,12 +83,18 @@ PortalGlobalShortcuts::PortalGlobalShortcuts(const QDBusConnection& bus, QObject
   qDBusRegisterMetaType<PortalShortcuts>();
   // A typed slot is not matched against this signal's a{sv}; a message slot is.
   bus_.connect(QString(), kPath, kInterface, QStringLiteral("Activated"), this, SLOT(Activated(QDBusMessage)));
+  auto* watcher = new QDBusServiceWatcher(kService, bus_,
+                                          QDBusServiceWatcher::WatchForRegistration | QDBusServiceWatcher::WatchForUnregistration, this);
+  connect(watcher, &QDBusServiceWatcher::serviceUnregistered, this, [this] { PortalGone(); });
+  connect(watcher, &QDBusServiceWatcher::serviceRegistered, this, [this] { PortalBack(); });
 }
 
 PortalGlobalShortcuts::~PortalGlobalShortcuts() { Release(); }
 
 void PortalGlobalShortcuts::Bind(const QString& trigger, const QString& description) {
   Release();
+  wanted_ = true;
+  rebinding_ = false;
   trigger_ = trigger;
   description_ = description;
   finished_ = false;
@@ -105,6 +112,7 @@ void PortalGlobalShortcuts::Bind(const QString& trigger, const QString& descript
 }
 
 void PortalGlobalShortcuts::Release() {
+  wanted_ = false;
   if (!pendingRequest_.isEmpty())
     bus_.disconnect(QString(), pendingRequest_, kRequestInterface, QStringLiteral("Response"), this,
                     SLOT(RequestAnswered(QDBusMessage)));
@@ -251,8 +259,29 @@ void PortalGlobalShortcuts::Activated(const QDBusMessage& message) {
 void PortalGlobalShortcuts::Finish(Outcome outcome, const QString& detail) {
   if (finished_) return;
   finished_ = true;
+  const bool told = !rebinding_;
+  rebinding_ = false;
   if (outcome != Outcome::Bound && outcome != Outcome::Taken) Release();
-  if (onRegistered) onRegistered(outcome, detail);
+  if (told && onRegistered) onRegistered(outcome, detail);
+}
+
+// The session and any request under way went with the portal.
+void PortalGlobalShortcuts::PortalGone() {
+  if (!pendingRequest_.isEmpty())
+    bus_.disconnect(QString(), pendingRequest_, kRequestInterface, QStringLiteral("Response"), this,
+                    SLOT(RequestAnswered(QDBusMessage)));
+  pendingRequest_.clear();
+  pendingStep_ = nullptr;
+  session_.clear();
+}
+
+void PortalGlobalShortcuts::PortalBack() {
+  if (!wanted_ || trigger_.isEmpty()) return;
+  // An answer not yet given at start is still told; one given already is not again.
+  const bool told = finished_;
+  PortalGone();
+  Bind(trigger_, description_);
+  rebinding_ = told;
 }
 
 }  // namespace platform

@@ -42,6 +42,9 @@ class PortalGlobalShortcuts : public QObject {
   // Ends the session: the shortcut stops firing.
   void Release();
 
+  // A portal that restarts has forgotten the session: the shortcut is asked
+  // for again, silently, once it is back.
+
   std::function<void(Outcome outcome, const QString& detail)> onRegistered;
   // Each press, with the activation token the portal gave with it (empty
   // where it gave none or one that is no token).
@@ -60,6 +63,8 @@ class PortalGlobalShortcuts : public QObject {
   void CheckBound(bool bindAsked);
   void CheckKdeKeys(const QString& bound);
   void Finish(Outcome outcome, const QString& detail);
+  void PortalGone();
+  void PortalBack();
 
   QDBusConnection bus_;
   QString trigger_;
@@ -69,6 +74,8 @@ class PortalGlobalShortcuts : public QObject {
   Step pendingStep_;
   int requests_ = 0;
   bool finished_ = false;
+  bool wanted_ = false;     // asked for and not released: comes back with the portal
+  bool rebinding_ = false;  // asked for again after a restart: its answer is not told
 };
 
 }  // namespace platform

@@ -69,6 +69,8 @@ class WaylandDesktop : public IDesktop {
   }
   void OfferActivationToken(const std::string& token) override { activationToken_ = token; }
 
+  void HoldHotKey(bool held) override { hotkeys_.SetHeld(held); }
+
   // The selection that cannot be read from outside is read with the focus.
   void SetMainWindow(QWidget* window, std::function<void()> showWindow) override {
     QPointer<QWidget> guarded(window);

@@ -43,7 +43,22 @@ void WaylandGlobalHotKeys::Register(const HotKeyRequest& request) {
     return;
   }
   held_ = request;
-  portal_->onRegistered = [this, id = request.id](PortalGlobalShortcuts::Outcome outcome, const QString&) {
+  if (!heldHere_) {
+    waiting_ = true;
+    return;
+  }
+  Bind();
+}
+
+void WaylandGlobalHotKeys::SetHeld(bool held) {
+  heldHere_ = held;
+  if (held && waiting_ && held_.id != 0) Bind();
+}
+
+void WaylandGlobalHotKeys::Bind() {
+  waiting_ = false;
+  const QString trigger = PortalTrigger(held_.modifiers, held_.virtualKey);
+  portal_->onRegistered = [this, id = held_.id](PortalGlobalShortcuts::Outcome outcome, const QString&) {
     if (held_.id != id) return;  // given up meanwhile
     HotKeyStatus status = StatusOf(outcome);
     if (status == HotKeyStatus::kUnsupported && desktopShortcut) {
@@ -60,6 +75,7 @@ void WaylandGlobalHotKeys::Register(const HotKeyRequest& request) {
 void WaylandGlobalHotKeys::Unregister(std::uint16_t id) {
   if (id == 0 || id != held_.id) return;
   held_ = HotKeyRequest();
+  waiting_ = false;
   portal_->Release();
 }
 

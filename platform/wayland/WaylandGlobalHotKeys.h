@@ -24,6 +24,9 @@ class WaylandGlobalHotKeys : public IGlobalHotKeys {
   void Register(const HotKeyRequest& request) override;
   void Unregister(std::uint16_t id) override;
 
+  // Unheld, a registration waits (no answer, no portal session) until held:
+  // the portal gives two copies of the program one session name.
+  void SetHeld(bool held);
   // Where no portal binds the combination: a shortcut written into the
   // desktop's own keyboard settings (GNOME's), whose presses start the
   // program with --lookup-selection; it answers the status. Unset: none.
@@ -33,6 +36,10 @@ class WaylandGlobalHotKeys : public IGlobalHotKeys {
   std::function<void(const std::string& token)> onActivationToken;
 
  private:
+  void Bind();
+
+  bool heldHere_ = true;
+  bool waiting_ = false;  // registered while not held
   std::unique_ptr<PortalGlobalShortcuts> portal_;
   HotKeyRequest held_;  // id 0: none
 };

@@ -340,6 +340,36 @@ class TestHotKeyDefinition : public QObject {
     }
     QCOMPARE(ReadAll(missing + "/hotkey.txt"), QByteArray("<none>"));
   }
+  // A typed hotkey that cannot be written is told at Close, naming the file
+  // and why; an unedited one is not.
+  void unsavableEditIsToldAtClose_data() {
+    QTest::addColumn<QString>("typed");  // null: no edit
+    QTest::addColumn<int>("boxes");
+    QTest::newRow("edited") << "Alt+F9" << 1;
+    QTest::newRow("unedited") << QString() << 0;
+  }
+  void unsavableEditIsToldAtClose() {
+    QFETCH(QString, typed);
+    QFETCH(int, boxes);
+    QTemporaryDir root;
+    WriteAll(root.filePath("config"), "a file where the folder should be");
+    const auto location = hotkey::HotKeyFileLocation::Find("/nonexistent/bin", false,
+                                                           {"/nonexistent", root.filePath("config").toStdString(), ""}, "");
+    FormRig rig({}, {}, [&](FormRig&) {}, location);
+    if (!typed.isNull()) rig.form->edt1->setText(typed);
+    rig.form->show();
+    rig.form->close();
+    QCOMPARE(rig.boxes.shown.size(), boxes);
+    QCOMPARE(rig.terminated, 1);
+    if (boxes) {
+      QCOMPARE(rig.boxes.shown[0].icon, platform::BoxIcon::Error);
+      QVERIFY2(rig.boxes.shown[0].text.contains(root.filePath("config/quorvel/hotkey.txt")), qPrintable(rig.boxes.shown[0].text));
+      QVERIFY2(rig.boxes.shown[0].text.contains("is not a folder"), qPrintable(rig.boxes.shown[0].text));
+      QVERIFY(rig.boxes.shown[0].text.contains(typed));
+    }
+    rig.form.reset();  // the end tries again, and says nothing more
+    QCOMPARE(rig.boxes.shown.size(), boxes);
+  }
 };
 
 QTEST_MAIN(TestHotKeyDefinition)

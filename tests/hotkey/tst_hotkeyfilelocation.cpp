@@ -19,12 +19,14 @@ class TestHotKeyFileLocation : public QObject {
     QTest::newRow("the user's folder: beside the executable") << true << "/c" << "/x" << "/opt/q/bin/hotkey.txt"
                                                               << QStringList();
     QTest::newRow("installed, no variables") << false << "" << "" << "/home/u/.config/quorvel/hotkey.txt"
-                                             << QStringList({"/etc/xdg/quorvel/hotkey.txt", "/opt/q/share/quorvel/hotkey.txt"});
+                                             << QStringList({"/opt/q/bin/hotkey.txt", "/etc/xdg/quorvel/hotkey.txt",
+                                                            "/opt/q/share/quorvel/hotkey.txt"});
     QTest::newRow("installed, XDG folders") << false << "/c" << "/x:/y/" << "/c/quorvel/hotkey.txt"
-                                            << QStringList({"/x/quorvel/hotkey.txt", "/y/quorvel/hotkey.txt",
+                                            << QStringList({"/opt/q/bin/hotkey.txt", "/x/quorvel/hotkey.txt", "/y/quorvel/hotkey.txt",
                                                             "/opt/q/share/quorvel/hotkey.txt"});
     QTest::newRow("relative paths are ignored") << false << "rel" << "rel:/x::" << "/home/u/.config/quorvel/hotkey.txt"
-                                                << QStringList({"/x/quorvel/hotkey.txt", "/opt/q/share/quorvel/hotkey.txt"});
+                                                << QStringList({"/opt/q/bin/hotkey.txt", "/x/quorvel/hotkey.txt",
+                                                               "/opt/q/share/quorvel/hotkey.txt"});
   }
   void find() {
     QFETCH(bool, exeDirIsUsers);
@@ -46,6 +48,8 @@ class TestHotKeyFileLocation : public QObject {
     QTest::addColumn<QString>("read");
     QTest::newRow("the user's file first") << QStringList({"/c/quorvel/hotkey.txt", "/x/quorvel/hotkey.txt"})
                                            << "/c/quorvel/hotkey.txt";
+    QTest::newRow("then the one beside the executable") << QStringList({"/b/hotkey.txt", "/x/quorvel/hotkey.txt"})
+                                                        << "/b/hotkey.txt";
     QTest::newRow("then the configuration folders") << QStringList({"/x/quorvel/hotkey.txt", "/d/hotkey.txt"})
                                                     << "/x/quorvel/hotkey.txt";
     QTest::newRow("then the data folder") << QStringList({"/d/hotkey.txt"}) << "/d/hotkey.txt";

@@ -100,6 +100,31 @@ class TestWaylandHotKeys : public QObject {
     QTest::qWait(200);
     QCOMPARE(answers, 0);
   }
+  // A copy that does not hold the hotkey asks the portal nothing until it does.
+  void unheldWaitsUntilHeld() {
+    WaylandGlobalHotKeys hotkeys;
+    QList<int> answers;
+    hotkeys.onRegistered = [&](std::uint16_t, HotKeyStatus s) { answers.append(int(s)); };
+    hotkeys.SetHeld(false);
+    hotkeys.Register({0xC000, kModControl | kModAlt, 'L', "CTRL+ALT+L"});
+    QCoreApplication::processEvents();
+    QVERIFY(answers.isEmpty());
+    hotkeys.SetHeld(true);  // the first copy ended
+    QTRY_COMPARE_WITH_TIMEOUT(answers.size(), 1, kWaitMs);
+    QCOMPARE(answers[0], int(HotKeyStatus::kUnsupported));  // no portal here
+  }
+
+  void unheldAndGivenUpNothingFollows() {
+    WaylandGlobalHotKeys hotkeys;
+    int answers = 0;
+    hotkeys.onRegistered = [&](std::uint16_t, HotKeyStatus) { ++answers; };
+    hotkeys.SetHeld(false);
+    hotkeys.Register({0xC000, kModControl | kModAlt, 'L', "CTRL+ALT+L"});
+    hotkeys.Unregister(0xC000);
+    hotkeys.SetHeld(true);
+    QTest::qWait(200);
+    QCOMPARE(answers, 0);
+  }
 };
 
 int main(int argc, char* argv[]) {

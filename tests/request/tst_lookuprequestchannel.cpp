@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -71,23 +72,140 @@ class TestLookupRequestChannel : public QObject {
 
  private slots:
   void socketPath_data() {
-    QTest::addColumn<QString>("runtimeDir");
+    QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("display");
     QTest::addColumn<QString>("path");
     QTest::newRow("runtime folder, Wayland") << "/run/user/1000" << "wayland-1" << "/run/user/1000/quorvel-wayland-1";
     QTest::newRow("runtime folder, X11") << "/run/user/1000" << ":0" << "/run/user/1000/quorvel-_0";
     QTest::newRow("display given as a path") << "/run/user/1000" << "/run/w/wayland-0"
                                              << "/run/user/1000/quorvel-_run_w_wayland-0";
-    QTest::newRow("no runtime folder: user in the name") << "" << ":1.0" << "/tmp/quorvel-1000-_1.0";
-    QTest::newRow("no display") << "" << "" << "/tmp/quorvel-1000-none";
+    QTest::newRow("private folder") << "/tmp/quorvel-1000/" << ":1.0" << "/tmp/quorvel-1000/quorvel-_1.0";
+    QTest::newRow("no display") << "/tmp/quorvel-1000" << "" << "/tmp/quorvel-1000/quorvel-none";
   }
   void socketPath() {
-    QFETCH(QString, runtimeDir);
+    QFETCH(QString, folder);
     QFETCH(QString, display);
     QFETCH(QString, path);
-    QCOMPARE(QString::fromStdString(request::LookupRequestSocketPath(runtimeDir.toStdString(), "/tmp", "1000",
-                                                                    display.toStdString())),
+    QCOMPARE(QString::fromStdString(request::LookupRequestSocketPath(folder.toStdString(), display.toStdString())),
              path);
+    QCOMPARE(QString::fromStdString(request::ChannelLockPath(path.toStdString())), path + ".lock");
+  }
+
+  // What counts as a request line (without its newline).
+  // Which folders may hold the socket.
+  void folderRules_data() {
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<bool>("directory");
+    QTest::addColumn<uint>("owner");
+    QTest::addColumn<uint>("mode");
+    QTest::addColumn<bool>("writable");
+    QTest::addColumn<bool>("runtimeUsable");
+    QTest::addColumn<bool>("privateUsable");
+    QTest::newRow("own, 0700") << true << true << 1000u << 0700u << true << true << true;
+    QTest::newRow("own, open to the group") << true << true << 1000u << 0750u << true << true << false;
+    QTest::newRow("own, open to all") << true << true << 1000u << 0777u << true << true << false;
+    QTest::newRow("own, not writable") << true << true << 1000u << 0500u << false << false << true;
+    QTest::newRow("another user's") << true << true << 1001u << 0700u << true << false << false;
+    QTest::newRow("root's") << true << true << 0u << 0700u << false << false << false;
+    QTest::newRow("a link or file") << true << false << 1000u << 0700u << true << false << false;
+    QTest::newRow("missing") << false << false << 0u << 0u << false << false << false;
+  }
+  void folderRules() {
+    QFETCH(bool, exists);
+    QFETCH(bool, directory);
+    QFETCH(uint, owner);
+    QFETCH(uint, mode);
+    QFETCH(bool, writable);
+    QFETCH(bool, runtimeUsable);
+    QFETCH(bool, privateUsable);
+    request::FolderCheck check;
+    check.exists = exists;
+    check.directory = directory;
+    check.owner = owner;
+    check.mode = mode;
+    QCOMPARE(request::RuntimeFolderUsable(check, 1000, writable), runtimeUsable);
+    QCOMPARE(request::PrivateFolderUsable(check, 1000), privateUsable);
+  }
+
+  // The folder chosen for the socket, from what is found in place.
+  void channelFolder_data() {
+    QTest::addColumn<QString>("runtime");  // "ok", "none", "readonly", "file"
+    QTest::addColumn<QString>("atName");   // what is at <temp>/quorvel-<uid>: "none", "dir", "open", "file", "link"
+    QTest::addColumn<QString>("chosen");   // "runtime", "name", "other", "none"
+    QTest::newRow("runtime folder") << "ok" << "none" << "runtime";
+    QTest::newRow("no runtime folder: own folder made") << "none" << "none" << "name";
+    QTest::newRow("runtime folder not writable") << "readonly" << "none" << "name";
+    QTest::newRow("runtime folder a file") << "file" << "none" << "name";
+    QTest::newRow("own private folder there") << "none" << "dir" << "name";
+    QTest::newRow("folder open to others: another name") << "none" << "open" << "other";
+    QTest::newRow("a file at the name: another name") << "none" << "file" << "other";
+    QTest::newRow("a link at the name: another name") << "none" << "link" << "other";
+  }
+  void channelFolder() {
+    QFETCH(QString, runtime);
+    QFETCH(QString, atName);
+    QFETCH(QString, chosen);
+    QTemporaryDir root;
+    const QString runtimeDir = root.filePath("run");
+    const QString temp = root.filePath("tmp");
+    QVERIFY(QDir().mkpath(temp));
+    if (runtime == "ok" || runtime == "readonly") QVERIFY(QDir().mkpath(runtimeDir));
+    if (runtime == "readonly") QVERIFY(QFile::setPermissions(runtimeDir, QFile::ReadOwner | QFile::ExeOwner));
+    if (runtime == "file") QVERIFY(QFile(runtimeDir).open(QIODevice::WriteOnly));
+    const QString name = temp + "/quorvel-" + QString::number(getuid());
+    if (atName == "dir") QCOMPARE(mkdir(QFile::encodeName(name).constData(), 0700), 0);
+    if (atName == "open") {
+      QCOMPARE(mkdir(QFile::encodeName(name).constData(), 0700), 0);
+      QCOMPARE(chmod(QFile::encodeName(name).constData(), 0777), 0);
+    }
+    if (atName == "file") QVERIFY(QFile(name).open(QIODevice::WriteOnly));
+    if (atName == "link") QVERIFY(QFile::link(root.path(), name));
+    const bool runningAsRoot = getuid() == 0;
+    if (runtime == "readonly" && runningAsRoot) QSKIP("root writes any folder");
+    const QString folder = QString::fromStdString(
+        request::ChannelFolder(QFile::encodeName(runtimeDir).toStdString(), QFile::encodeName(temp).toStdString(), getuid()));
+    if (runtime == "readonly") QFile::setPermissions(runtimeDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (chosen == "runtime") QCOMPARE(folder, runtimeDir);
+    if (chosen == "name") QCOMPARE(folder, name);
+    if (chosen == "other") QCOMPARE(folder, name + "-1");
+    if (chosen != "runtime") {
+      const request::FolderCheck check = request::CheckFolder(QFile::encodeName(folder).toStdString());
+      QVERIFY(request::PrivateFolderUsable(check, getuid()));
+    }
+    // Nothing found there was changed or removed.
+    if (atName == "open") QCOMPARE(QFileInfo(name).permissions() & QFile::WriteOther, QFile::WriteOther);
+    if (atName == "file") QVERIFY(QFileInfo(name).isFile());
+    if (atName == "link") QVERIFY(QFileInfo(name).isSymLink());
+  }
+
+  // One holder of the lock at a time; it is free again once closed.
+  void lockHasOneHolder() {
+    SocketPlace place;
+    const std::string path = QFile::encodeName(place.path).toStdString();
+    const int first = request::TryTakeChannelLock(path);
+    QVERIFY(first >= 0);
+    QCOMPARE(request::TryTakeChannelLock(path), -1);
+    close(first);
+    const int second = request::TryTakeChannelLock(path);
+    QVERIFY(second >= 0);
+    close(second);
+    QCOMPARE(request::TryTakeChannelLock(""), -1);
+  }
+
+  void lockFileOfSomethingElseIsNotTaken() {
+    SocketPlace place;
+    const QString lock = place.path + ".lock";
+    QVERIFY(QFile::link("/etc/passwd", lock));
+    QCOMPARE(request::TryTakeChannelLock(QFile::encodeName(place.path).toStdString()), -1);
+  }
+
+  void peerOfThisUser() {
+    int pair[2];
+    QCOMPARE(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+    QVERIFY(request::PeerIsThisUser(pair[0]));
+    close(pair[0]);
+    close(pair[1]);
+    QVERIFY(!request::PeerIsThisUser(-1));
   }
 
   void nobodyListening() {
@@ -150,6 +268,15 @@ class TestLookupRequestChannel : public QObject {
     QVERIFY(timer.elapsed() < 15000);  // known when it hangs up, not at the deadline
   }
 
+  // No safe place for the channel: nothing to wait for, and the program is the one.
+  void noPlaceNoChannel() {
+    Listener program;
+    QVERIFY(!program.channel.Listen(QString()));
+    QVERIFY(!program.channel.IsListening());
+    QVERIFY(program.channel.HoldsChannel());
+    QVERIFY(!QFileInfo::exists(".lock"));
+  }
+
   void pathTooLongForASocket() {
     QVERIFY(!HandOver("/tmp/" + QString(200, QLatin1Char('x')), 5000));
   }
@@ -195,9 +322,6 @@ class TestLookupRequestChannel : public QObject {
                                                        << QByteArray();
     QTest::newRow("too long a token: dropped") << QByteArray("lookup-selection ") + QByteArray(1025, 'x') + "\n"
                                                << true << QByteArray();
-    QTest::newRow("longer than the line's cap") << QByteArray("lookup-selection ") + QByteArray(4096, 'x') + "\n"
-                                                << false << QByteArray();
-    QTest::newRow("no newline") << QByteArray("lookup-selection") << false << QByteArray();
     QTest::newRow("glued to the word") << QByteArray("lookup-selectionabc\n") << false << QByteArray();
     QTest::newRow("other talk") << QByteArray("something else\n") << false << QByteArray();
     QTest::newRow("empty") << QByteArray() << false << QByteArray();
@@ -206,9 +330,11 @@ class TestLookupRequestChannel : public QObject {
     QFETCH(QByteArray, line);
     QFETCH(bool, isRequest);
     QFETCH(QByteArray, token);
-    const request::ParsedLookupRequest parsed = request::ParseLookupRequestLine(line.toStdString());
-    QCOMPARE(parsed.isRequest, isRequest);
-    QCOMPARE(QByteArray::fromStdString(parsed.activationToken), token);
+    // The channel takes the newline off; the rest is the parser's.
+    QVERIFY(line.isEmpty() || line.endsWith('\n'));
+    std::string parsed = "unset";
+    QCOMPARE(request::ParseRequestLine(line.left(qMax(0, line.size() - 1)).toStdString(), &parsed), isRequest);
+    if (isRequest) QCOMPARE(QByteArray::fromStdString(parsed), token);
   }
 
   // The token reaches the running program with the request; a request
@@ -300,6 +426,77 @@ class TestLookupRequestChannel : public QObject {
     other.write("something else\n");
     QTRY_COMPARE_WITH_TIMEOUT(other.state(), QLocalSocket::UnconnectedState, kWaitMs);
     QCOMPARE(program.requests, 0);
+  }
+  // The second program takes the channel over once the first ends.
+  void secondProgramTakesOverWhenTheFirstEnds() {
+    SocketPlace place;
+    auto first = std::make_unique<Listener>();
+    Listener second;
+    int takenOver = 0;
+    second.channel.onTakenOver = [&takenOver] { ++takenOver; };
+    QVERIFY(first->channel.Listen(place.path));
+    QVERIFY(!second.channel.Listen(place.path));
+    QVERIFY(first->channel.HoldsChannel());
+    QVERIFY(!second.channel.HoldsChannel());
+    first.reset();
+    QTRY_VERIFY_WITH_TIMEOUT(second.channel.IsListening(), kWaitMs);
+    QCOMPARE(takenOver, 1);
+    QVERIFY(second.channel.HoldsChannel());
+    QVERIFY(HandOverWhileServing(place.path));
+    QTRY_COMPARE_WITH_TIMEOUT(second.requests, 1, kWaitMs);
+  }
+
+  // A lock taken before (by the asking side of the same process) is used as it is.
+  void lockTakenBeforeIsKept() {
+    SocketPlace place;
+    const int lock = request::TryTakeChannelLock(QFile::encodeName(place.path).toStdString());
+    QVERIFY(lock >= 0);
+    {
+      Listener program;
+      QVERIFY(program.channel.Listen(place.path, lock));
+      QCOMPARE(request::TryTakeChannelLock(QFile::encodeName(place.path).toStdString()), -1);
+    }
+    // Ended: socket gone, lock free.
+    QVERIFY(!QFileInfo::exists(place.path));
+    const int again = request::TryTakeChannelLock(QFile::encodeName(place.path).toStdString());
+    QVERIFY(again >= 0);
+    close(again);
+  }
+
+  // Request lines: taken with or without a token; anything longer than the cap is dropped.
+  void linesAsSent_data() {
+    QTest::addColumn<QByteArray>("sent");
+    QTest::addColumn<int>("requests");
+    QTest::newRow("request") << QByteArray("lookup-selection\n") << 1;
+    QTest::newRow("request with a token") << QByteArray("lookup-selection tok-1\n") << 1;
+    QTest::newRow("token up to the cap") << "lookup-selection " + QByteArray(4096 - 18, 'x') + "\n" << 1;
+    QTest::newRow("one byte over the cap") << "lookup-selection " + QByteArray(4096 - 17, 'x') + "\n" << 0;
+    QTest::newRow("long line, no newline") << QByteArray(1 << 20, 'x') << 0;
+  }
+  void linesAsSent() {
+    QFETCH(QByteArray, sent);
+    QFETCH(int, requests);
+    SocketPlace place;
+    Listener program;
+    QVERIFY(program.channel.Listen(place.path));
+    QLocalSocket client;
+    client.connectToServer(place.path);
+    QVERIFY(client.waitForConnected(2000));
+    client.write(sent);
+    // Dropped or answered, the program hangs up.
+    QTRY_COMPARE_WITH_TIMEOUT(client.state(), QLocalSocket::UnconnectedState, kWaitMs);
+    QCoreApplication::processEvents();
+    QTRY_COMPARE_WITH_TIMEOUT(program.requests, requests, kWaitMs);
+    QCOMPARE(client.readAll(), requests ? QByteArray("taken\n") : QByteArray());
+  }
+
+  // The socket is open to the user alone.
+  void socketOpenToTheUserAlone() {
+    SocketPlace place;
+    Listener program;
+    QVERIFY(program.channel.Listen(place.path));
+    QCOMPARE(QFileInfo(place.path).permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+             QFile::Permissions());
   }
 };
 

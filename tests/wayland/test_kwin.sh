@@ -92,13 +92,94 @@ check "with a token the window comes to the front" e2e_wait_for 30 active_is "$P
 check "with a token the window was not mapped anew" [ "$(program_window_id)" = "$mapped_id" ]
 wl_stop "$TOKEN_PID"
 
+# select_word WORD KEYS...: the word typed into a fresh source program and selected.
+select_word() {
+  local word=$1; shift
+  [ -n "${SOURCE_PID:-}" ] && wl_stop "$SOURCE_PID"
+  wl_start_source
+  e2e_wait_for 30 active_is "$SOURCE_PID"
+  fake_input "$@" $SELECT_TO_START
+  e2e_wait_for 30 primary_is "$word"
+}
+primary_is() { [ "$(wl_env wl-paste --primary --no-newline 2>/dev/null)" = "$1" ]; }
+requests_for() { grep -cF -- "GET /?search=$1 HTTP/1.1" "$SERVER_LOG"; }
+# press_until WORD: the hotkey, again while WORD has not been asked for (a
+# binding made anew takes a moment).
+press_until() {
+  local attempt
+  for attempt in 1 2 3 4 5 6; do
+    fake_input $HOTKEY
+    wait_for_request "GET /?search=$1 HTTP/1.1" 10 && return 0
+  done
+  return 1
+}
+WORD_TISCH="$(shifted 20) $(tap 23 31 46 35)"   # Tisch
+WORD_MAUS="$(shifted 50) $(tap 30 22 31)"       # Maus
+WORD_HUND="$(shifted 35) $(tap 22 49 32)"       # Hund
+WORD_BAUM="$(shifted 48) $(tap 30 22 50)"       # Baum
+
+# The portal restarts: the program binds its hotkey again.
+wl_stop "${PORTAL_PIDS[@]}"
+wl_start_portal
+select_word Tisch $WORD_TISCH
+check "after the portal restarted, the hotkey works again" press_until Tisch
+
+# Two copies: the second binds nothing while the first holds the channel;
+# one press, one lookup. When the first ends, the second takes over.
+mkdir -p "$E2E_DIR/second"
+e2e_copy_program "$QUORVEL_DIR" "$E2E_DIR/second"
+printf 'CTRL+SHIFT+F12\r\n' >"$E2E_DIR/second/hotkey.txt"
+[ ${#WL_AS[@]} -gt 0 ] && chown -R "$WL_TEST_USER:" "$E2E_DIR/second"
+WL_EXTRA_ENV=(QTWEBENGINE_DISABLE_SANDBOX=1
+  "QTWEBENGINE_CHROMIUM_FLAGS=--host-resolver-rules=\"MAP * 127.0.0.1:$SERVER_PORT\" --ignore-certificate-errors")
+wl_spawn second "$E2E_DIR/second/quorvel"
+WL_EXTRA_ENV=()
+SECOND_PID=$LAST_PID
+second_shown() { kwin_window_captions "$SECOND_PID" | grep -q '^Quorvel Translator'; }
+check "a second copy starts" e2e_wait_for 30 second_shown
+check "with no box" eval '! kwin_window_captions "$SECOND_PID" | grep -qx Description'
+select_word Maus $WORD_MAUS
+check "a press with two copies running looks up" press_until Maus
+# The portal's sessions, one folder of them per client that made one.
+portal_session_clients() {
+  wl_env dbus-send --session --print-reply --dest=org.freedesktop.portal.Desktop /org/freedesktop/portal/desktop/session \
+    org.freedesktop.DBus.Introspectable.Introspect 2>/dev/null | grep -c '<node name='
+}
+check "the second copy made no portal session" [ "$(portal_session_clients)" -eq 1 ]
+# A later press: every lookup of the first came before its own.
+select_word Hund $WORD_HUND
+press_until Hund
+check "one lookup for one press with two copies running" [ "$(requests_for Maus)" -eq 1 ]
+wl_stop "$PROGRAM_PID"
+select_word Baum $WORD_BAUM
+check "after the first copy ends, the second takes the hotkey over" press_until Baum
+check "and the channel: a hand-over reaches it" wl_env "$E2E_DIR/program/quorvel" --lookup-selection
+check "no third program was started" [ "$(pgrep -c -f "^$E2E_DIR/(program|second)/quorvel")" -eq 1 ]
+wl_stop "$SECOND_PID"
+PROGRAM_PID=$SECOND_PID
+
 # A combination KWin holds itself (Kill Window): the portal calls it bound,
 # KWin's shortcut daemon knows better, and the box says so. In a fresh KWin:
 # the key stored for the program at its first start would stay.
-wl_stop "$PROGRAM_PID" "${PORTAL_PIDS[@]}" "$COMPOSITOR_PID"
+wl_stop "${PORTAL_PIDS[@]}" "$COMPOSITOR_PID"
 rm -f "$WL_HOME/.config/kglobalshortcutsrc"
 wl_start_kwin
 wl_start_portal
 HOTKEY_FILE_TEXT="CTRL+WIN+ESC" wl_start_program
 check "a combination the desktop holds is said to be taken" e2e_wait_for 20 box_shown
+# The compositor dies after a hotkey was typed: the text is kept, the socket removed.
+TAB=15 KEY_A=30 KEY_C=46 PLUS=27
+fake_input $(tap $RETURN)  # the box above
+e2e_wait_for 30 eval '! box_shown'
+e2e_wait_for 30 active_is "$PROGRAM_PID"
+# edt1: the last of the tab order, eight steps after the text box.
+fake_input $ALT+ $(tap $KEY_E) $ALT- $(tap $TAB $TAB $TAB $TAB $TAB $TAB $TAB $TAB) \
+  $CTRL+ $(tap $KEY_A) $CTRL- $(shifted 30 38 20) $(tap $PLUS) $(shifted 33) $(tap 8)
+fake_input $CTRL+ $(tap $KEY_A $KEY_C) $CTRL-
+check "the hotkey box holds the typed text" e2e_wait_for 30 eval '[ "$(wl_clipboard)" = "ALT+F7" ]'
+program_pid=$PROGRAM_PID
+kill -KILL "$COMPOSITOR_PID"
+check "the program ends with the compositor" e2e_wait_for 30 sh -c "! kill -0 $program_pid 2>/dev/null"
+check "the typed hotkey was saved" sh -c "[ \"\$(head -1 '$E2E_DIR/program/hotkey.txt' | tr -d '\r')\" = 'ALT+F7' ]"
+check "the socket was removed" sh -c "! test -e '$WL_RUN/quorvel-$WAYLAND_DISPLAY'"
 e2e_finish

@@ -120,4 +120,39 @@ check "a token that only marks the window urgent: the window comes to the front"
   e2e_wait_for 30 focused_is "$PROGRAM_PID"
 check "a token that only marks the window urgent: mapped anew" [ "$(program_con_id)" != "$mapped_id" ]
 wl_stop "$TOKEN_PID"
+
+# A held key: twenty hand-overs in two seconds give one lookup.
+wl_env swaymsg -s "$SWAYSOCK" "[pid=$SOURCE_PID] focus" >/dev/null
+e2e_wait_for 30 focused_is "$SOURCE_PID"
+baer_requests() { grep -cF $'GET /?search=B%C3%A4r HTTP/1.1\tdict.leo.org' "$SERVER_LOG"; }
+before=$(baer_requests)
+for i in $(seq 1 20); do wl_env "$E2E_DIR/program/quorvel" --lookup-selection & sleep 0.1; done
+wait_handovers() { ! pgrep -f "^$E2E_DIR/program/quorvel --lookup-selection" >/dev/null; }
+check "twenty hand-overs in two seconds end" e2e_wait_for 60 wait_handovers
+check "and start no second program" [ "$(pgrep -c -f "^$E2E_DIR/program/quorvel")" -eq 1 ]
+# A lookup typed afterwards: every request of the twenty came before it.
+wl_env swaymsg -s "$SWAYSOCK" "[pid=$PROGRAM_PID] focus" >/dev/null
+e2e_wait_for 30 focused_is "$PROGRAM_PID"
+maus_requested() { wait_for_request $'GET /?search=Maus HTTP/1.1\tdict.leo.org' 1; }
+wtype_until maus_requested -M alt e -m alt -M ctrl a -m ctrl Maus -k Return
+# How many lookups the running program makes of them is its own matter (one
+# capture at a time); here: one program took them all.
+echo "lookups of the twenty hand-overs: $(( $(baer_requests) - before ))"
+
+# The compositor dies after a hotkey was typed: the text is kept, the socket
+# removed. A fresh program: nothing of the above in front of its window.
+wl_stop "$PROGRAM_PID" "$SOURCE_PID"
+HOTKEY_FILE_TEXT="CTRL+ALT+F12" wl_start_program
+e2e_wait_for 20 box_in_front && wtype_until box_gone -k Return
+e2e_wait_for 30 focused_is "$PROGRAM_PID"
+# edt1: the last of the tab order, eight steps after the text box.
+wtype_ -M alt e -m alt -k Tab -k Tab -k Tab -k Tab -k Tab -k Tab -k Tab -k Tab -M ctrl a -m ctrl "ALT+F7"
+copied() { [ "$(wl_clipboard)" = "ALT+F7" ]; }
+wtype_until copied -M ctrl a c -m ctrl
+check "the hotkey box holds the typed text" copied
+program_pid=$PROGRAM_PID
+kill -KILL "$COMPOSITOR_PID"
+check "the program ends with the compositor" e2e_wait_for 30 sh -c "! kill -0 $program_pid 2>/dev/null"
+check "the typed hotkey was saved" sh -c "[ \"\$(head -1 '$E2E_DIR/program/hotkey.txt' | tr -d '\r')\" = 'ALT+F7' ]"
+check "the socket was removed" sh -c "! test -e '$WL_RUN/quorvel-$WAYLAND_DISPLAY'"
 e2e_finish

@@ -1,0 +1,104 @@
+#include "app/DisplayCheck.h"
+
+#include <dlfcn.h>
+
+#include <cstdlib>
+
+namespace app {
+namespace {
+
+std::string Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+bool Contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+
+// The libraries Qt's own platform plugins use, loaded only for the question;
+// where one is missing, the answer is left to Qt.
+bool X11Answers() {
+  void* xcb = dlopen("libxcb.so.1", RTLD_LAZY | RTLD_LOCAL);
+  if (!xcb) return true;
+  using Connect = void* (*)(const char*, int*);
+  using HasError = int (*)(void*);
+  using Disconnect = void (*)(void*);
+  auto connect = reinterpret_cast<Connect>(dlsym(xcb, "xcb_connect"));
+  auto hasError = reinterpret_cast<HasError>(dlsym(xcb, "xcb_connection_has_error"));
+  auto disconnect = reinterpret_cast<Disconnect>(dlsym(xcb, "xcb_disconnect"));
+  bool answers = true;
+  if (connect && hasError && disconnect) {
+    void* connection = connect(nullptr, nullptr);
+    answers = connection && hasError(connection) == 0;
+    if (connection) disconnect(connection);
+  }
+  dlclose(xcb);
+  return answers;
+}
+
+bool WaylandAnswers() {
+  // A socket handed over by the compositor is for Qt to take, not to try.
+  if (!Environment("WAYLAND_SOCKET").empty()) return true;
+  // A name with no runtime folder to find it in leads nowhere (and the
+  // library would say so on a line of its own).
+  const std::string name = Environment("WAYLAND_DISPLAY");
+  if ((name.empty() || name.front() != '/') && Environment("XDG_RUNTIME_DIR").empty()) return false;
+  void* wayland = dlopen("libwayland-client.so.0", RTLD_LAZY | RTLD_LOCAL);
+  if (!wayland) return true;
+  using Connect = void* (*)(const char*);
+  using Disconnect = void (*)(void*);
+  auto connect = reinterpret_cast<Connect>(dlsym(wayland, "wl_display_connect"));
+  auto disconnect = reinterpret_cast<Disconnect>(dlsym(wayland, "wl_display_disconnect"));
+  bool answers = true;
+  if (connect && disconnect) {
+    void* display = connect(nullptr);
+    answers = display != nullptr;
+    if (display) disconnect(display);
+  }
+  dlclose(wayland);
+  return answers;
+}
+
+std::string Shown(const std::string& value) { return value.empty() ? "(unset)" : value; }
+
+}  // namespace
+
+DisplayCheck DecideDisplay(const std::string& qpa, const std::string& display, bool x11,
+                           const std::string& waylandDisplay, bool wayland, bool waylandSession) {
+  DisplayCheck check;
+  const bool asksX11 = Contains(qpa, "xcb");
+  const bool asksWayland = Contains(qpa, "wayland");
+  // Another platform asked for (offscreen, a VNC one...): Qt's own business.
+  if (!qpa.empty() && !asksX11 && !asksWayland) return check;
+  const bool triesX11 = qpa.empty() || asksX11;
+  const bool triesWayland = qpa.empty() || asksWayland;
+  const bool x11Usable = triesX11 && x11;
+  const bool waylandUsable = triesWayland && wayland;
+  if (x11Usable || waylandUsable) {
+    // Qt would pick the one out of reach and stop there: the other is named.
+    if (qpa.empty() && waylandSession && !wayland) check.platform = "xcb";
+    if (qpa.empty() && !waylandSession && !x11) check.platform = "wayland";
+    return check;
+  }
+  check.reachable = false;
+  std::string tried;
+  if (triesX11) tried += "X11 (DISPLAY=" + Shown(display) + ")";
+  if (triesWayland) tried += std::string(tried.empty() ? "" : " nor ") + "Wayland (WAYLAND_DISPLAY=" + Shown(waylandDisplay) + ")";
+  check.message = "no display can be reached: neither " + tried;
+  if (triesX11 != triesWayland) check.message = "no display can be reached: " + tried + " does not answer";
+  return check;
+}
+
+DisplayCheck CheckDisplay() {
+  const std::string qpa = Environment("QT_QPA_PLATFORM");
+  const std::string display = Environment("DISPLAY");
+  const std::string waylandDisplay = Environment("WAYLAND_DISPLAY");
+  const bool waylandSession = Environment("XDG_SESSION_TYPE") == "wayland";
+  const bool askOnly = !qpa.empty() && !Contains(qpa, "xcb") && !Contains(qpa, "wayland");
+  if (askOnly) return {};
+  const bool x11 = !display.empty() && X11Answers();
+  const bool wayland = (!waylandDisplay.empty() || waylandSession || !Environment("WAYLAND_SOCKET").empty()) &&
+                       WaylandAnswers();
+  return DecideDisplay(qpa, display, x11, waylandDisplay, wayland, waylandSession);
+}
+
+}  // namespace app
