@@ -191,6 +191,25 @@ class TestCapture : public QObject {
     QCOMPARE(rig->selection.starts, 2);
   }
 
+  // A held key or a binding that repeats: the same text again at once is
+  // looked up once; another text is looked up at once.
+  void sameTextAgainAtOnceLookedUpOnce() {
+    auto rig = MakeRig([](FormRig& r) { r.selection.result.reset(); });
+    PressHotKey(*rig);
+    rig->selection.Answer({"Haus", {}});
+    QCOMPARE(Lookups(*rig), 1);
+    PressHotKey(*rig);
+    rig->selection.Answer({"Haus", {}});
+    rig->form->LookupSelection();
+    rig->selection.Answer({"Haus\n", {}});
+    QCOMPARE(rig->selection.starts, 3);
+    QCOMPARE(Lookups(*rig), 1);
+    PressHotKey(*rig);
+    rig->selection.Answer({"Maus", {}});
+    QCOMPARE(Lookups(*rig), 2);
+    QVERIFY(rig->browser.calls.filter("Navigate")[1].endsWith("search=Maus"));
+  }
+
   void windowGoneBeforeAnswer() {
     auto rig = MakeRig([](FormRig& r) { r.selection.result.reset(); });
     PressHotKey(*rig);
