@@ -212,6 +212,11 @@ PrimarySelectionReader::~PrimarySelectionReader() {
   if (thread_.joinable()) thread_.join();
 }
 
+void PrimarySelectionReader::Prepare() {
+  if (thread_.joinable() || !connection_->display || !connection_->seat) return;
+  thread_ = std::thread([this] { connection_->Open(QDeadlineTimer(kReadingDeadlineMs)); });
+}
+
 void PrimarySelectionReader::Read(QDeadlineTimer deadline, qsizetype cap, QObject* context,
                                   std::function<void(const CapturedText&)> done) {
   if (thread_.joinable()) thread_.join();  // the last reading has reported: it has ended

@@ -26,6 +26,10 @@ class PrimarySelectionReader {
   // Waits for a reading under way; it ends by its deadline.
   ~PrimarySelectionReader();
 
+  // Makes the program's primary-selection device now, on the reader's
+  // thread: a compositor may tell a device of the selection only when the
+  // focus comes to the program (mutter does), not when it is made.
+  void Prepare();
   // Reads once; done runs once, in context's thread, with the text ("" when
   // none is offered) or the failure. Context must outlive this reader.
   void Read(QDeadlineTimer deadline, qsizetype cap, QObject* context,

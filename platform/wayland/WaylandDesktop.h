@@ -79,6 +79,7 @@ class WaylandDesktop : public IDesktop {
     };
     selection_.windowActive = [guarded] { return guarded && guarded->isActiveWindow(); };
     reader_ = PrimarySelectionReader::OfThisProgram();
+    if (reader_ && !watch_) reader_->Prepare();
     selection_.readFocusedSelection = [this](QDeadlineTimer deadline, qsizetype cap,
                                              WaylandSelectionSource::Done done) {
       if (!reader_) return done({});

@@ -76,10 +76,9 @@ mapped_id=$(program_window_id)
 wl_kwin_script "workspace.clientList().forEach(function (c) { if (c.pid == $SOURCE_PID) workspace.activeClient = c; });" \
   >/dev/null
 e2e_wait_for 30 active_is "$SOURCE_PID"
-WORD_MAUS="$(shifted 50) $(tap 30 22 31)"  # Maus
-fake_input $WORD_MAUS $SELECT_TO_START
-maus_selected() { wl_env wl-paste --primary --no-newline 2>/dev/null | grep -q 'Maus$'; }
-e2e_wait_for 30 maus_selected
+fake_input $(shifted 35) $(tap 22 20) $SELECT_TO_START  # Hut
+hut_selected() { wl_env wl-paste --primary --no-newline 2>/dev/null | grep -q "Hut$"; }
+e2e_wait_for 30 hut_selected
 wl_spawn token "$QUORVEL_DIR/tests/activation_token"
 TOKEN_PID=$LAST_PID
 e2e_wait_for 30 test -s "$E2E_DIR/token.log"
@@ -87,7 +86,7 @@ e2e_wait_for 30 active_is "$TOKEN_PID"
 WL_EXTRA_ENV=(XDG_ACTIVATION_TOKEN="$(head -1 "$E2E_DIR/token.log")")  # the token, then what the client says
 wl_env "$PROGRAM_DIR/quorvel" --lookup-selection
 WL_EXTRA_ENV=()
-check "a lookup with a token reaches the server" wait_for_request 'Maus HTTP/1.1'
+check "a lookup with a token reaches the server" wait_for_request "search=Hut HTTP/1.1"
 check "with a token the window comes to the front" e2e_wait_for 30 active_is "$PROGRAM_PID"
 check "with a token the window was not mapped anew" [ "$(program_window_id)" = "$mapped_id" ]
 wl_stop "$TOKEN_PID"
