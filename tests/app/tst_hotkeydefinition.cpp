@@ -6,19 +6,9 @@
 #include <unistd.h>
 
 #include "fakes/FormRig.h"
+#include "Files.h"
 
 namespace {
-
-QByteArray ReadAll(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  QVERIFY(file.open(QIODevice::WriteOnly));
-  file.write(bytes);
-}
 
 // A folder standing for the executable's, with hotkey.txt holding the given
 // bytes (or no hotkey.txt for "<none>").

@@ -4,22 +4,12 @@
 #include <unistd.h>
 
 #include "hotkey/HotKeyDefinition.h"
+#include "Files.h"
 
 using hotkey::HotKeyDefinition;
 using hotkey::HotKeyFileLocation;
 
 namespace {
-
-QByteArray ReadAll(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  QVERIFY(file.open(QIODevice::WriteOnly));
-  file.write(bytes);
-}
 
 std::string Std(const QString& path) { return QFile::encodeName(path).toStdString(); }
 

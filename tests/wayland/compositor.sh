@@ -81,6 +81,13 @@ wl_start_sway() {  # wl_start_sway CONFIG-LINES
 }
 
 swaymsg_tree() { wl_env swaymsg -s "$SWAYSOCK" -t get_tree -r; }
+# The process and title of the view that has the focus.
+focused_name() { swaymsg_tree | python3 -c '
+import json, sys
+def walk(n):
+    if n.get("focused"): print(n.get("pid"), n.get("name")); return True
+    return any(walk(c) for c in n.get("nodes", []) + n.get("floating_nodes", []))
+walk(json.load(sys.stdin))'; }
 sway_focused_pid() {  # the process of the view that has the focus
   swaymsg_tree | python3 -c '
 import json, sys

@@ -41,12 +41,6 @@ wtype_until() {
 
 # No portal here: a box says why the hotkey of hotkey.txt cannot work (its
 # text is checked where it is made, in tst_waylandhotkeys).
-focused_name() { swaymsg_tree | python3 -c '
-import json, sys
-def walk(n):
-    if n.get("focused"): print(n.get("pid"), n.get("name")); return True
-    return any(walk(c) for c in n.get("nodes", []) + n.get("floating_nodes", []))
-walk(json.load(sys.stdin))'; }
 box_in_front() { [ "$(focused_name)" = "$PROGRAM_PID Description" ]; }
 check "without a portal the program says so in a box" e2e_wait_for 20 box_in_front
 box_gone() { ! box_in_front; }

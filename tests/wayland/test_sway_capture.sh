@@ -18,12 +18,6 @@ wl_start_sway "bindsym Ctrl+Alt+l exec $E2E_DIR/program/quorvel --lookup-selecti
 WL_PROGRAM_ENV=(QT_LOGGING_RULES=quorvel.boxes.info=true)
 HOTKEY_FILE_TEXT="CTRL+ALT+F12" wl_start_program
 
-focused_name() { swaymsg_tree | python3 -c '
-import json, sys
-def walk(n):
-    if n.get("focused"): print(n.get("pid"), n.get("name")); return True
-    return any(walk(c) for c in n.get("nodes", []) + n.get("floating_nodes", []))
-walk(json.load(sys.stdin))'; }
 focused_is() { [ "$(sway_focused_pid)" = "$1" ]; }
 # The program's boxes are captioned with its name.
 box_in_front() { [ "$(focused_name)" = "$PROGRAM_PID quorvel" ]; }
