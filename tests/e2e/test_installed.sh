@@ -68,7 +68,9 @@ hotkey_keys() {
   done
   echo "$out"
 }
-e2e_spawn source "$QUORVEL_DIR/tests/selection_source" "Haus"
+# The focused program is the user's own, as on a desktop: the program reads
+# another user's process not at all, and sends such a program no key.
+e2e_spawn source "${AS_USER[@]}" env HOME="$USER_HOME" DISPLAY="$DISPLAY" "$QUORVEL_DIR/tests/selection_source" "Haus"
 e2e_wait_for 10 sh -c "xdotool search --all --onlyvisible --pid $LAST_PID --name 'selection source'"
 xdotool windowactivate --sync "$(xdotool search --all --onlyvisible --pid "$LAST_PID" --name 'selection source' | head -1)"
 xdotool key --clearmodifiers "$(hotkey_keys "$default_text")"
