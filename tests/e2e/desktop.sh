@@ -126,6 +126,7 @@ e2e_launch_program() {
   if [ "$(id -u)" -eq 0 ] && [ -z "${E2E_SANDBOX_ON:-}" ]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi
   QTWEBENGINE_CHROMIUM_FLAGS="$flags" e2e_spawn program "$PROGRAM_DIR/quorvel" "$@"
   PROGRAM_PID=$LAST_PID
+  PROGRAM_WINDOW=""  # the server gives a new program the ids an ended one had
 }
 
 # e2e_start_program [ARGS...]: launched as above, and waited for until its window shows.
