@@ -118,8 +118,9 @@ wl_stop "$TOKEN_PID"
 # A held key: twenty hand-overs in two seconds give one lookup.
 wl_env swaymsg -s "$SWAYSOCK" "[pid=$SOURCE_PID] focus" >/dev/null
 e2e_wait_for 30 focused_is "$SOURCE_PID"
-baer_requests() { grep -cF $'GET /?search=B%C3%A4r HTTP/1.1\tdict.leo.org' "$SERVER_LOG"; }
-before=$(baer_requests)
+katze_selected() { [ "$(wl_env wl-paste --primary --no-newline 2>/dev/null)" = Katze ]; }
+wtype_until katze_selected -M ctrl a -m ctrl Katze -M shift -k Home -m shift
+katze_requests() { grep -cF $'GET /?search=Katze HTTP/1.1\tdict.leo.org' "$SERVER_LOG"; }
 for i in $(seq 1 20); do wl_env "$E2E_DIR/program/quorvel" --lookup-selection & sleep 0.1; done
 wait_handovers() { ! pgrep -f "^$E2E_DIR/program/quorvel --lookup-selection" >/dev/null; }
 check "twenty hand-overs in two seconds end" e2e_wait_for 60 wait_handovers
@@ -129,9 +130,7 @@ wl_env swaymsg -s "$SWAYSOCK" "[pid=$PROGRAM_PID] focus" >/dev/null
 e2e_wait_for 30 focused_is "$PROGRAM_PID"
 maus_requested() { wait_for_request $'GET /?search=Maus HTTP/1.1\tdict.leo.org' 1; }
 wtype_until maus_requested -M alt e -m alt -M ctrl a -m ctrl Maus -k Return
-# How many lookups the running program makes of them is its own matter (one
-# capture at a time); here: one program took them all.
-echo "lookups of the twenty hand-overs: $(( $(baer_requests) - before ))"
+check "and the twenty give one lookup" [ "$(katze_requests)" -eq 1 ]
 
 # The compositor dies after a hotkey was typed: the text is kept, the socket
 # removed. A fresh program: nothing of the above in front of its window.
