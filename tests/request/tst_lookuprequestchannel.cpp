@@ -352,7 +352,8 @@ class TestLookupRequestChannel : public QObject {
     QCOMPARE(program.tokens, (std::vector<std::string>{"token-of-the-press", "", ""}));
   }
 
-  // A line sent by another program, byte for byte.
+  // A line sent by another program, byte for byte: taken with or without a
+  // token, anything longer than the cap dropped; either way the program hangs up.
   void linesOnTheSocket_data() {
     QTest::addColumn<QByteArray>("line");
     QTest::addColumn<bool>("taken");
@@ -361,8 +362,11 @@ class TestLookupRequestChannel : public QObject {
     QTest::newRow("a token") << QByteArray("lookup-selection tok123\n") << true << QByteArray("tok123");
     QTest::newRow("an invalid token: request without it") << QByteArray("lookup-selection t\x01k\n") << true
                                                           << QByteArray();
-    QTest::newRow("a line over the cap") << QByteArray("lookup-selection ") + QByteArray(8192, 'x') + "\n" << false
-                                         << QByteArray();
+    QTest::newRow("a line up to the cap: taken, too long a token dropped")
+        << "lookup-selection " + QByteArray(4096 - 18, 'x') + "\n" << true << QByteArray();
+    QTest::newRow("one byte over the cap") << "lookup-selection " + QByteArray(4096 - 17, 'x') + "\n" << false
+                                           << QByteArray();
+    QTest::newRow("a long line without a newline") << QByteArray(1 << 20, 'x') << false << QByteArray();
   }
   void linesOnTheSocket() {
     QFETCH(QByteArray, line);
@@ -461,33 +465,6 @@ class TestLookupRequestChannel : public QObject {
     const int again = request::TryTakeChannelLock(QFile::encodeName(place.path).toStdString());
     QVERIFY(again >= 0);
     close(again);
-  }
-
-  // Request lines: taken with or without a token; anything longer than the cap is dropped.
-  void linesAsSent_data() {
-    QTest::addColumn<QByteArray>("sent");
-    QTest::addColumn<int>("requests");
-    QTest::newRow("request") << QByteArray("lookup-selection\n") << 1;
-    QTest::newRow("request with a token") << QByteArray("lookup-selection tok-1\n") << 1;
-    QTest::newRow("token up to the cap") << "lookup-selection " + QByteArray(4096 - 18, 'x') + "\n" << 1;
-    QTest::newRow("one byte over the cap") << "lookup-selection " + QByteArray(4096 - 17, 'x') + "\n" << 0;
-    QTest::newRow("long line, no newline") << QByteArray(1 << 20, 'x') << 0;
-  }
-  void linesAsSent() {
-    QFETCH(QByteArray, sent);
-    QFETCH(int, requests);
-    SocketPlace place;
-    Listener program;
-    QVERIFY(program.channel.Listen(place.path));
-    QLocalSocket client;
-    client.connectToServer(place.path);
-    QVERIFY(client.waitForConnected(2000));
-    client.write(sent);
-    // Dropped or answered, the program hangs up.
-    QTRY_COMPARE_WITH_TIMEOUT(client.state(), QLocalSocket::UnconnectedState, kWaitMs);
-    QCoreApplication::processEvents();
-    QTRY_COMPARE_WITH_TIMEOUT(program.requests, requests, kWaitMs);
-    QCOMPARE(client.readAll(), requests ? QByteArray("taken\n") : QByteArray());
   }
 
   // The socket is open to the user alone.

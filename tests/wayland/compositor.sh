@@ -80,6 +80,17 @@ wl_start_sway() {  # wl_start_sway CONFIG-LINES
   SWAYSOCK=$(ls "$WL_RUN"/sway-ipc.*.sock | head -1)
 }
 
+wtype_() { wl_env wtype -s 150 "$@"; }
+# wtype_until CONDITION ARGS...: types again while the condition does not
+# come true, in case a busy client took the keymap after the first keys.
+wtype_until() {
+  local condition=$1 attempt; shift
+  for attempt in 1 2 3; do
+    wtype_ "$@"
+    e2e_wait_for 5 "$condition" && return 0
+  done
+  return 1
+}
 swaymsg_tree() { wl_env swaymsg -s "$SWAYSOCK" -t get_tree -r; }
 # The process and title of the view that has the focus.
 focused_name() { swaymsg_tree | python3 -c '

@@ -27,17 +27,6 @@ walk(json.load(sys.stdin))'
 program_mapped() { view_pids | grep -qx "$PROGRAM_PID"; }
 focused_is() { [ "$(sway_focused_pid)" = "$1" ]; }
 # wtype brings a keymap of its own; the client must take it before the keys.
-wtype_() { wl_env wtype -s 150 "$@"; }
-# wtype_until CONDITION ARGS...: types again while the condition does not
-# come true, in case a busy client took the keymap after the first keys.
-wtype_until() {
-  local condition=$1 attempt; shift
-  for attempt in 1 2 3; do
-    wtype_ "$@"
-    e2e_wait_for 5 "$condition" && return 0
-  done
-  return 1
-}
 
 # No portal here: a box says why the hotkey of hotkey.txt cannot work (its
 # text is checked where it is made, in tst_waylandhotkeys).

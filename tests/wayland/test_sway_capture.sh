@@ -22,15 +22,6 @@ focused_is() { [ "$(sway_focused_pid)" = "$1" ]; }
 # The program's boxes are captioned with its name.
 box_in_front() { [ "$(focused_name)" = "$PROGRAM_PID quorvel" ]; }
 start_box_in_front() { [ "$(focused_name)" = "$PROGRAM_PID Description" ]; }
-wtype_() { wl_env wtype -s 150 "$@"; }
-wtype_until() {  # types again while the condition does not come true (a client may take the keymap late)
-  local condition=$1 attempt; shift
-  for attempt in 1 2 3; do
-    wtype_ "$@"
-    e2e_wait_for 5 "$condition" && return 0
-  done
-  return 1
-}
 press() {  # to sway itself, which runs the binding
   BOXES_BEFORE=$(boxes_shown)
   wl_env wtype -M ctrl -M alt l -m alt -m ctrl
