@@ -1,12 +1,15 @@
 #include "platform/qt/QtMessageBoxes.h"
 
+#include <QApplication>
 #include <QDialogButtonBox>
+#include <QEventLoop>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 
 namespace platform {
@@ -48,6 +51,30 @@ void KeepTitleWhole(QMessageBox& box, const QString& caption) {
   if (buttons) buttons->setMinimumWidth(std::max(buttons->minimumWidth(), std::min(wanted, most) - 2 * metrics.height()));
 }
 
+// How long a box over a window not yet given the focus waits for it.
+constexpr int kFirstFocusWaitMs = 3000;
+const char* const kHadFocus = "quorvel.hadFocus";
+
+// A window shown a moment ago (or shown again) may be mapped by the
+// compositor together with a box over it, and get the focus after the box
+// (mutter shows new windows from the top down, and on Wayland knows no box
+// to be modal): the box, in front but without the focus, would not take the
+// user's Return. So a box over a window that has not had the focus since it
+// was shown waits for that first, a while at most. False when the program
+// is ending meanwhile: then no box.
+bool WaitForFirstFocus(QWidget* window) {
+  QWindow* handle = window->windowHandle();
+  if (!handle || handle->property(kHadFocus).toBool() || window->isActiveWindow()) return true;
+  enum { kEnding = 0, kFocused, kTimedOut };
+  QEventLoop loop;
+  QTimer::singleShot(kFirstFocusWaitMs, &loop, [&loop] { loop.exit(kTimedOut); });
+  QObject::connect(qApp, &QGuiApplication::focusWindowChanged, &loop, [&loop, handle](QWindow* focused) {
+    if (focused == handle) loop.exit(kFocused);
+  });
+  // QCoreApplication::exit ends every loop with its code (0).
+  return loop.exec() != kEnding;
+}
+
 // A box whose place is settled once it knows its size, before it is mapped.
 class PlacedBox : public QMessageBox {
  public:
@@ -69,7 +96,18 @@ class PlacedBox : public QMessageBox {
 
 }  // namespace
 
-QtMessageBoxes::QtMessageBoxes(std::function<void(QWidget*)> placeAlone) : placeAlone_(std::move(placeAlone)) {}
+QtMessageBoxes::QtMessageBoxes(std::function<void(QWidget*)> placeAlone) : placeAlone_(std::move(placeAlone)) {
+  // Which windows have had the focus since they were last shown, for WaitForFirstFocus.
+  if (qApp)
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, qApp, [](QWindow* focused) {
+      if (!focused) return;
+      if (!focused->property(kHadFocus).isValid())
+        QObject::connect(focused, &QWindow::visibleChanged, focused, [focused](bool visible) {
+          if (!visible) focused->setProperty(kHadFocus, false);
+        });
+      focused->setProperty(kHadFocus, true);
+    });
+}
 
 void QtMessageBoxes::Show(QWidget* owner, const QString& text, const QString& caption, BoxIcon icon) {
   const auto qtIcon = icon == BoxIcon::Information ? QMessageBox::Information
@@ -82,6 +120,7 @@ void QtMessageBoxes::Show(QWidget* owner, const QString& text, const QString& ca
   // manager would keep the box hidden with it.
   QWidget* window = owner ? owner->window() : nullptr;
   const bool onScreen = window && window->isVisible() && !window->isMinimized();
+  if (onScreen && !WaitForFirstFocus(window)) return;
   PlacedBox box(qtIcon, caption, shown, onScreen ? window : nullptr,
                onScreen ? std::function<void(QWidget*)>() : placeAlone_);
   box.setWindowModality(Qt::ApplicationModal);

@@ -35,7 +35,7 @@ e2e_wait_for() {  # e2e_wait_for SECONDS COMMAND...: polls until the command suc
   done
 }
 
-check() {  # check DESCRIPTION COMMAND...
+check() {  # check DESCRIPTION COMMAND... (fails as the command does, for a caller to say more)
   local what=$1; shift
   if "$@"; then
     echo "PASS: $what"; E2E_PASSED=$((E2E_PASSED + 1))
@@ -45,6 +45,7 @@ check() {  # check DESCRIPTION COMMAND...
     if [ -n "${E2E_SHOTS:-}" ] && command -v import >/dev/null; then
       mkdir -p "$E2E_SHOTS"; import -window root "$E2E_SHOTS/fail-$E2E_FAILED.png" 2>/dev/null
     fi
+    return 1
   fi
 }
 
@@ -108,8 +109,10 @@ e2e_trust_server_flag() {
     openssl pkey -pubin -outform der | openssl dgst -sha256 -binary | base64)"
 }
 
-# e2e_copy_program FROM TO: the program's files as a build tree has them.
-e2e_copy_program() { cp "$1/quorvel" "$1/quorvel_program.so" "$1/quorvel_webview.so" "$2/"; }
+# The program's files as a build tree has them: the executable and its modules.
+PROGRAM_FILES=(quorvel quorvel_program.so quorvel_webview.so quorvel_desktop_x11.so quorvel_desktop_wayland.so)
+# e2e_copy_program FROM TO
+e2e_copy_program() { (cd "$1" && cp "${PROGRAM_FILES[@]}" "$2/"); }
 
 # e2e_launch_program [ARGS...]: the real program, run from a folder of its own
 # (E2E_PROGRAM_DIR, when set) so that its hotkey.txt is the test's

@@ -10,7 +10,7 @@ e2e_start_program
 pages_loaded() { [ "$(grep -c 'GET /__loaded' "$SERVER_LOG")" -ge "$1" ]; }
 
 eval "$(xdotool getwindowgeometry --shell "$PROGRAM_WINDOW")"
-check "client area is 809 x 544" [ "$WIDTH" = 809 ] && [ "$HEIGHT" = 544 ]
+check "client area is 809 x 544" [ "$WIDTH x $HEIGHT" = "809 x 544" ]
 check "window centred on the screen" e2e_wait_for 30 program_centred 809
 
 # Alt+E, a word with "&", a blank and a non-ASCII letter, Enter.

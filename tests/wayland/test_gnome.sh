@@ -67,7 +67,8 @@ return_until_closed() {
   done
   return 1
 }
-check "Return closes the box" return_until_closed
+check "Return closes the box" return_until_closed ||
+  { echo "--- the focus went to:"; gnome_trace; echo "--- windows:"; gnome_eval "global.get_window_actors().map(a => a.meta_window).map(w => w.get_pid() + ' ' + w.get_title() + (w.has_focus() ? ' (focused)' : '')).join(String.fromCharCode(10))"; }
 
 # The tray of the AppIndicator extension: the icon is there, and its
 # activation (a click as the extension passes it on) hides and shows the window.
