@@ -14,7 +14,8 @@ std::string Environment(const char* name) {
 
 bool Contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 
-// The libraries Qt's own platform plugins use, loaded only for the question;
+// The libraries Qt's own platform plugins use, loaded for the question and
+// left loaded for Qt (unloaded, they would be loaded again a moment later);
 // where one is missing, the answer is left to Qt.
 bool X11Answers() {
   void* xcb = dlopen("libxcb.so.1", RTLD_LAZY | RTLD_LOCAL);
@@ -31,7 +32,6 @@ bool X11Answers() {
     answers = connection && hasError(connection) == 0;
     if (connection) disconnect(connection);
   }
-  dlclose(xcb);
   return answers;
 }
 
@@ -54,7 +54,6 @@ bool WaylandAnswers() {
     answers = display != nullptr;
     if (display) disconnect(display);
   }
-  dlclose(wayland);
   return answers;
 }
 

@@ -27,12 +27,11 @@ namespace {
 // Installed, QUORVEL_MODULE_DIR and QUORVEL_DATA_DIR (set by the build) lead
 // from the executable's folder to the private library and the data folder.
 
-// The web-engine module: beside the program in a build tree, in the private
-// library folder in an installed one.
-QString WebViewModule(const QDir& executableDir) {
-  const QString name = QStringLiteral("quorvel_webview.so");
-  if (QFileInfo::exists(executableDir.filePath(name))) return executableDir.filePath(name);
-  return QDir::cleanPath(executableDir.filePath(QStringLiteral(QUORVEL_MODULE_DIR "/") + name));
+// The folder of the program's modules (web engine, desktop layers): the
+// executable's own in a build tree, the private library folder once installed.
+QString ModuleDir(const QDir& executableDir) {
+  if (QFileInfo::exists(executableDir.filePath(QStringLiteral("quorvel_webview.so")))) return executableDir.path();
+  return QDir::cleanPath(executableDir.filePath(QStringLiteral(QUORVEL_MODULE_DIR)));
 }
 
 hotkey::HotKeyFileLocation HotKeyLocation(const QString& executableDir) {
@@ -80,12 +79,13 @@ extern "C" __attribute__((visibility("default"))) int QuorvelProgramMain(int arg
   QApplication::setQuitOnLastWindowClosed(false);
 
   const QString executableDir = QCoreApplication::applicationDirPath();
-  const std::unique_ptr<platform::IDesktop> desktop = 
-      platform::DesktopFactory::Make(QGuiApplication::platformName(), request::kLookupSelectionOption);
+  const QString moduleDir = ModuleDir(QDir(executableDir));
+  const std::unique_ptr<platform::IDesktop> desktop =
+      platform::DesktopFactory::Make(QGuiApplication::platformName(), moduleDir, request::kLookupSelectionOption);
   // A box shown while the window is hidden is centred as the window is.
   platform::QtMessageBoxes boxes([&desktop](QWidget* box) { app::CenterBeforeShown(box, &desktop->Frames()); });
   platform::QtTrayIcon tray;
-  platform::LazyBrowserView browser(WebViewModule(QDir(executableDir)));
+  platform::LazyBrowserView browser(moduleDir + QStringLiteral("/quorvel_webview.so"));
 
   FormPlatform platform;
   platform.browser = &browser;

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QFontDatabase>
 #include <QFrame>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -82,14 +83,28 @@ TForm1::~TForm1() {
   if (Form1 == this) Form1 = nullptr;
 }
 
+namespace {
+
+// The layout was made for this face's narrow metrics; where it is missing, the
+// first installed metric-alike is named alone: with a list of substitutes the
+// font system would sort every installed face for fallbacks at each size.
+QString FormFamily() {
+  const QStringList faces = {QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
+                             QStringLiteral("Arimo"),         QStringLiteral("Nimbus Sans"),
+                             QStringLiteral("Arial"),         QStringLiteral("Helvetica")};
+  const QStringList installed = QFontDatabase::families();
+  for (const QString& face : faces)
+    if (installed.contains(face, Qt::CaseInsensitive)) return face;
+  QFont::insertSubstitutions(faces.front(), faces.mid(1));
+  return faces.front();
+}
+
+}  // namespace
+
 void TForm1::BuildControls() {
   setWindowTitle(QString::fromUtf8(product::kCaption));
   setWindowIcon(app::ProgramIcon());
-  // The layout was made for this face's narrow metrics; use a metric-alike where it is missing.
-  QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                             {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
-                              QStringLiteral("Nimbus Sans"), QStringLiteral("Arial"), QStringLiteral("Helvetica")});
-  QFont font(QStringLiteral("MS Sans Serif"));
+  QFont font(FormFamily());
   font.setStyleHint(QFont::SansSerif);
   font.setPixelSize(11);
   setFont(font);

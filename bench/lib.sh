@@ -7,7 +7,7 @@ PY=/usr/bin/python3  # Debian's python: the one python3-xlib installs into
 # the build, or a word to build first.
 bench_needs() {
   local f
-  for f in quorvel quorvel_program.so quorvel_webview.so "$@"; do
+  for f in "${PROGRAM_FILES[@]}" "$@"; do
     [ -e "$BUILD/$f" ] || { echo "no $BUILD/$f: build first (bash scripts/build.sh)" >&2; exit 1; }
   done
 }

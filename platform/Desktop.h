@@ -42,4 +42,10 @@ class IDesktop {
   }
 };
 
+// Each desktop's layer is a module of its own, loaded only on that desktop
+// (so that X11 loads no Wayland or GNOME library, nor the other way round);
+// this is the one function it exports. lookupOption as for DesktopFactory.
+using MakeDesktopFunction = IDesktop* (*)(const char* lookupOption);
+inline constexpr char kMakeDesktopSymbol[] = "QuorvelMakeDesktop";
+
 }  // namespace platform

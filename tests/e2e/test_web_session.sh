@@ -29,7 +29,7 @@ lookup Eins
 check "first answer sets the cookie; the first request has none" grep -q $'^GET /?search=Eins HTTP/1.1\t$' "$COOKIES"
 close_program
 check "the session is stored in the user's data folder" test -d "$XDG_DATA_HOME/quorvel/web"
-check "nothing of it beside the program" [ "$(ls "$PROGRAM_DIR")" = "$(printf 'hotkey.txt\nquorvel\nquorvel_program.so\nquorvel_webview.so')" ]
+check "nothing of it beside the program" [ "$(ls "$PROGRAM_DIR")" = "$(printf '%s\n' hotkey.txt "${PROGRAM_FILES[@]}" | sort)" ]
 
 e2e_start_program
 lookup Zwei

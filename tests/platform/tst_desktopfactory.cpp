@@ -5,20 +5,28 @@
 
 using platform::HotKeyStatus;
 
+// The desktop modules, as the build leaves them.
+const QString kModules = QStringLiteral(QUORVEL_MODULE_BUILD_DIR);
+
 class TestDesktopFactory : public QObject {
   Q_OBJECT
 
  private slots:
   // A platform without a layer of its own registers nothing, says so, and
   // captures no text; the tray icon is the way to hide the window there.
+  // So does one whose module is missing from the installation.
   void otherPlatformsGetNoLayer_data() {
     QTest::addColumn<QString>("platform");
-    QTest::newRow("offscreen") << "offscreen";
-    QTest::newRow("unknown") << "something-else";
+    QTest::addColumn<QString>("modules");
+    QTest::newRow("offscreen") << "offscreen" << kModules;
+    QTest::newRow("unknown") << "something-else" << kModules;
+    QTest::newRow("X11, module missing") << "xcb" << QStringLiteral("/nonexistent");
+    QTest::newRow("Wayland, module missing") << "wayland" << QStringLiteral("/nonexistent");
   }
   void otherPlatformsGetNoLayer() {
     QFETCH(QString, platform);
-    const auto desktop = platform::DesktopFactory::Make(platform);
+    QFETCH(QString, modules);
+    const auto desktop = platform::DesktopFactory::Make(platform, modules);
     QVERIFY(!desktop->MinimizeSeen());
     std::optional<HotKeyStatus> answer;
     desktop->HotKeys().onRegistered = [&](std::uint16_t id, HotKeyStatus status) {
@@ -36,7 +44,7 @@ class TestDesktopFactory : public QObject {
 
   // X11 asked for where no X display is: the layer answers, but registers nothing.
   void x11WithoutDisplay() {
-    const auto desktop = platform::DesktopFactory::Make("xcb");
+    const auto desktop = platform::DesktopFactory::Make("xcb", kModules);
     QVERIFY(desktop->MinimizeSeen());
     std::optional<HotKeyStatus> answer;
     desktop->HotKeys().onRegistered = [&](std::uint16_t, HotKeyStatus status) { answer = status; };
@@ -51,7 +59,7 @@ class TestDesktopFactory : public QObject {
     // Not GNOME, whose own shortcuts would be written instead; and if they were, not the user's.
     qunsetenv("XDG_CURRENT_DESKTOP");
     qputenv("GSETTINGS_BACKEND", "memory");
-    const auto desktop = platform::DesktopFactory::Make("wayland");
+    const auto desktop = platform::DesktopFactory::Make("wayland", kModules);
     QVERIFY(!desktop->MinimizeSeen());
     std::optional<HotKeyStatus> answer;
     desktop->HotKeys().onRegistered = [&](std::uint16_t, HotKeyStatus status) { answer = status; };
