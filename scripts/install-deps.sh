@@ -11,7 +11,7 @@ set -euo pipefail
 # uses goes here: a package only tests use belongs to the list below.
 program_packages=(
   # build
-  cmake g++ make pkg-config qt6-base-dev qt6-webengine-dev libx11-dev libxtst-dev libxcb1-dev libxcb-res0-dev libgl-dev
+  cmake g++ make pkg-config qt6-base-dev qt6-webengine-dev libx11-dev libxtst-dev libxcb1-dev libxcb-res0-dev libxcb-xkb-dev libgl-dev
   libglib2.0-dev
   # the Wayland layer's own protocol clients: data-control and the primary selection
   qt6-base-private-dev libwayland-dev libwayland-bin wayland-protocols

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QObject>
 
+#include <cstdlib>
 #include <set>
 #include <utility>
 #include <vector>
@@ -27,44 +28,6 @@ std::set<std::pair<unsigned, unsigned>>& HeldCombinations() {
   return held;
 }
 
-// Grab refusals (BadAccess) come back as asynchronous errors; they are
-// caught by a temporary handler while the requests are flushed with XSync.
-Display* g_trapDisplay = nullptr;
-int g_trappedErrors = 0;
-XErrorHandler g_previousHandler = nullptr;
-
-int TrapError(Display* display, XErrorEvent* error) {
-  if (display == g_trapDisplay) {
-    ++g_trappedErrors;
-    return 0;
-  }
-  return g_previousHandler ? g_previousHandler(display, error) : 0;
-}
-
-class ErrorTrap {
- public:
-  explicit ErrorTrap(Display* display) : display_(display) {
-    XSync(display_, False);  // earlier errors belong to the handler before us
-    g_trapDisplay = display_;
-    g_trappedErrors = 0;
-    g_previousHandler = XSetErrorHandler(TrapError);
-  }
-  ~ErrorTrap() {
-    XSync(display_, False);
-    XSetErrorHandler(g_previousHandler);
-    g_trapDisplay = nullptr;
-  }
-  ErrorTrap(const ErrorTrap&) = delete;
-  ErrorTrap& operator=(const ErrorTrap&) = delete;
-  bool Failed() {
-    XSync(display_, False);
-    return g_trappedErrors != 0;
-  }
-
- private:
-  Display* display_;
-};
-
 }  // namespace
 
 class X11GlobalHotKeys::Impl : public QObject, public QAbstractNativeEventFilter {
@@ -77,7 +40,7 @@ class X11GlobalHotKeys::Impl : public QObject, public QAbstractNativeEventFilter
     bool held = false;
   };
 
-  explicit Impl(X11GlobalHotKeys& owner) : owner_(owner), display(QtDisplay()) {
+  explicit Impl(X11GlobalHotKeys& owner) : owner_(owner), display(QtDisplay()), connection(QtXcbConnection()) {
     if (!display) return;
     root = DefaultRootWindow(display);
     int opcode = 0, error = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
@@ -111,11 +74,24 @@ class X11GlobalHotKeys::Impl : public QObject, public QAbstractNativeEventFilter
     if (grab.keycode == 0) return HotKeyStatus::kNoSuchKey;
     if (HeldCombinations().count({grab.keycode, grab.mask})) return HotKeyStatus::kTaken;
     if (keymap.ServerActsOn(grab.keycode, grab.mask)) return HotKeyStatus::kServerAction;
-    ErrorTrap trap(display);
+    // Another client's grab is refused with an error (BadAccess), which the
+    // checked requests bring back to us alone: one round trip for all four.
+    std::vector<xcb_void_cookie_t> grabbed;
     for (unsigned variant : grab.variants)
-      XGrabKey(display, static_cast<int>(grab.keycode), variant, root, False, GrabModeAsync, GrabModeAsync);
-    if (trap.Failed()) {
+      grabbed.push_back(xcb_grab_key_checked(connection, 0, static_cast<xcb_window_t>(root),
+                                             static_cast<std::uint16_t>(variant),
+                                             static_cast<xcb_keycode_t>(grab.keycode), XCB_GRAB_MODE_ASYNC,
+                                             XCB_GRAB_MODE_ASYNC));
+    bool refused = false;
+    // The last first: its answer settles the others' too.
+    for (auto it = grabbed.rbegin(); it != grabbed.rend(); ++it)
+      if (xcb_generic_error_t* error = xcb_request_check(connection, *it)) {
+        refused = true;
+        std::free(error);
+      }
+    if (refused) {
       Ungrab(grab);  // releases only our own grabs; another client's stay
+      XSync(display, False);  // released by the time the refusal is told
       return HotKeyStatus::kTaken;
     }
     HeldCombinations().insert({grab.keycode, grab.mask});
@@ -140,7 +116,7 @@ class X11GlobalHotKeys::Impl : public QObject, public QAbstractNativeEventFilter
   void Regrab() {
     regrabQueued_ = false;
     if (!Connected()) return;
-    const X11Keymap keymap(display);
+    const X11Keymap keymap(display, connection, X11Keymap::Detail::kWithServerActions);
     for (Grab& grab : grabs) {
       // Another keyboard of the same layout taking over says "new keyboard"
       // at its first key, often the hotkey's own modifier: a grab that stays
@@ -200,6 +176,7 @@ class X11GlobalHotKeys::Impl : public QObject, public QAbstractNativeEventFilter
 
   X11GlobalHotKeys& owner_;
   Display* display = nullptr;
+  xcb_connection_t* connection = nullptr;  // the same connection, as XCB sees it
   Window root = 0;
   std::vector<Grab> grabs;
 
@@ -217,7 +194,7 @@ void X11GlobalHotKeys::Register(const HotKeyRequest& request) {
   if (impl_->display) {
     Impl::Grab grab;
     grab.request = request;
-    status = impl_->Take(grab, X11Keymap(impl_->display));
+    status = impl_->Take(grab, X11Keymap(impl_->display, impl_->connection, X11Keymap::Detail::kWithServerActions));
     if (status == HotKeyStatus::kActive) impl_->grabs.push_back(std::move(grab));
   }
   const auto answer = onRegistered;

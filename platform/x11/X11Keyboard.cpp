@@ -24,7 +24,7 @@ void X11Keyboard::InjectKey(std::uint32_t virtualKey, bool up) {
   Display* display = QtDisplay();
   if (!display) return;
   // Not kept between events: the keymap may be changed at any time.
-  const unsigned keycode = X11Keymap(display).KeycodeOf(X11Keymap::KeySymOf(virtualKey));
+  const unsigned keycode = X11Keymap(display, QtXcbConnection()).KeycodeOf(X11Keymap::KeySymOf(virtualKey));
   if (keycode == 0) return;
   XTestFakeKeyEvent(display, keycode, up ? False : True, CurrentTime);
   XFlush(display);

@@ -7,23 +7,49 @@
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
+#include <xcb/xcb.h>
+// A field of XCB's XKB header is named "explicit", a C++ keyword.
+#define explicit explicit_
+#include <xcb/xkb.h>
+#undef explicit
+
+#include <cstdlib>
 
 namespace platform {
 
-X11Keymap::X11Keymap(Display* display) : display_(display) {
-  if (!display_) return;
-  int last = 0;
-  XDisplayKeycodes(display_, &firstKeycode_, &last);
-  KeySym* map = XGetKeyboardMapping(display_, static_cast<KeyCode>(firstKeycode_), last - firstKeycode_ + 1,
-                                    &symsPerKeycode_);
-  if (map) {
-    syms_.assign(map, map + (last - firstKeycode_ + 1) * symsPerKeycode_);
-    XFree(map);
+X11Keymap::X11Keymap(Display* display, xcb_connection_t* connection, Detail detail) {
+  if (!display || !connection) return;
+  const xcb_setup_t* setup = xcb_get_setup(connection);
+  firstKeycode_ = setup->min_keycode;
+  const auto mappingAsked =
+      xcb_get_keyboard_mapping(connection, setup->min_keycode, setup->max_keycode - setup->min_keycode + 1);
+  const auto modifiersAsked = xcb_get_modifier_mapping(connection);
+  const xcb_query_extension_reply_t* xkbPresent = xcb_get_extension_data(connection, &xcb_xkb_id);
+  const bool actions = detail == Detail::kWithServerActions && xkbPresent && xkbPresent->present;
+  xcb_xkb_get_state_cookie_t stateAsked{};
+  if (actions) {
+    stateAsked = xcb_xkb_get_state(connection, XCB_XKB_ID_USE_CORE_KBD);
+    // Xlib reads the XKB map and waits for it; the answers asked for above
+    // come before it on the same connection.
+    xkb_.reset(XkbGetMap(display, XkbKeyTypesMask | XkbKeySymsMask | XkbKeyActionsMask, XkbUseCoreKbd));
   }
-  if (XModifierKeymap* modifiers = XGetModifierMapping(display_)) {
-    keysPerModifier_ = modifiers->max_keypermod;
-    modifiers_.assign(modifiers->modifiermap, modifiers->modifiermap + 8 * keysPerModifier_);
-    XFreeModifiermap(modifiers);
+  if (auto* mapping = xcb_get_keyboard_mapping_reply(connection, mappingAsked, nullptr)) {
+    symsPerKeycode_ = mapping->keysyms_per_keycode;
+    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(mapping);
+    syms_.assign(syms, syms + xcb_get_keyboard_mapping_keysyms_length(mapping));
+    std::free(mapping);
+  }
+  if (auto* modifiers = xcb_get_modifier_mapping_reply(connection, modifiersAsked, nullptr)) {
+    keysPerModifier_ = modifiers->keycodes_per_modifier;
+    const xcb_keycode_t* keys = xcb_get_modifier_mapping_keycodes(modifiers);
+    modifiers_.assign(keys, keys + xcb_get_modifier_mapping_keycodes_length(modifiers));
+    std::free(modifiers);
+  }
+  if (actions) {
+    if (auto* state = xcb_xkb_get_state_reply(connection, stateAsked, nullptr)) {
+      group_ = state->group;
+      std::free(state);
+    }
   }
   altMask_ = ModifierOfAny({XK_Alt_L, XK_Alt_R});
   if (!altMask_) altMask_ = Mod1Mask;
@@ -31,6 +57,8 @@ X11Keymap::X11Keymap(Display* display) : display_(display) {
   if (!winMask_) winMask_ = Mod4Mask;
   numLockMask_ = ModifierOfAny({XK_Num_Lock});
 }
+
+void X11Keymap::FreeXkb::operator()(XkbDescPtr xkb) const { XkbFreeKeyboard(xkb, 0, True); }
 
 unsigned X11Keymap::KeycodeOf(unsigned long keysym) const {
   if (keysym == 0 || symsPerKeycode_ == 0) return 0;
@@ -65,35 +93,26 @@ unsigned X11Keymap::MaskOf(std::uint32_t flags) const {
 }
 
 bool X11Keymap::ServerActsOn(unsigned keycode, unsigned modifierMask) const {
-  if (!display_) return false;
-  XkbDescPtr xkb = XkbGetMap(display_, XkbKeyTypesMask | XkbKeySymsMask | XkbKeyActionsMask, XkbUseCoreKbd);
-  if (!xkb) return false;  // no XKB: no server actions either
-  XkbStateRec state{};
-  XkbGetState(display_, XkbUseCoreKbd, &state);
-  bool acts = false;
-  if (keycode >= xkb->min_key_code && keycode <= xkb->max_key_code && XkbKeyHasActions(xkb, keycode)) {
-    const int groups = XkbKeyNumGroups(xkb, keycode);
-    if (groups > 0) {
-      const int group = state.group % groups;
-      XkbKeyTypePtr type = XkbKeyKeyType(xkb, keycode, group);
-      int level = 0;
-      const unsigned relevant = modifierMask & type->mods.mask;
-      for (int i = 0; i < type->map_count; ++i)
-        if (type->map[i].active && type->map[i].mods.mask == relevant) level = type->map[i].level;
-      const XkbAction* action = XkbKeyActionEntry(xkb, keycode, level, group);
-      switch (action->type) {
-        case XkbSA_SwitchScreen:    // Ctrl+Alt+F1..F12: to a text console
-        case XkbSA_Terminate:       // Terminate_Server
-        case XkbSA_XFree86Private:  // grab breaking, video modes
-          acts = true;
-          break;
-        default:
-          break;
-      }
-    }
+  XkbDescPtr xkb = xkb_.get();
+  if (!xkb) return false;  // not asked for, or no XKB: no server actions either
+  if (keycode < xkb->min_key_code || keycode > xkb->max_key_code || !XkbKeyHasActions(xkb, keycode)) return false;
+  const int groups = XkbKeyNumGroups(xkb, keycode);
+  if (groups <= 0) return false;
+  const int group = static_cast<int>(group_) % groups;
+  XkbKeyTypePtr type = XkbKeyKeyType(xkb, keycode, group);
+  int level = 0;
+  const unsigned relevant = modifierMask & type->mods.mask;
+  for (int i = 0; i < type->map_count; ++i)
+    if (type->map[i].active && type->map[i].mods.mask == relevant) level = type->map[i].level;
+  const XkbAction* action = XkbKeyActionEntry(xkb, keycode, level, group);
+  switch (action->type) {
+    case XkbSA_SwitchScreen:    // Ctrl+Alt+F1..F12: to a text console
+    case XkbSA_Terminate:       // Terminate_Server
+    case XkbSA_XFree86Private:  // grab breaking, video modes
+      return true;
+    default:
+      return false;
   }
-  XkbFreeKeyboard(xkb, 0, True);
-  return acts;
 }
 
 unsigned long X11Keymap::KeySymOf(std::uint32_t vk) {
