@@ -114,7 +114,11 @@ std::optional<QMargins> X11FrameExtents::Remembered(QWindow* window) {
   xcb_connection_t* connection = Connection();
   if (!connection || !window) return std::nullopt;
   const std::optional<QMargins> remembered = ReadMemory(memoryFile_);
-  Learn(static_cast<unsigned>(window->winId()), remembered);
+  // Learnt from the first turn of the event loop, once the window is on its
+  // way: the questions to the window manager are round trips the start need
+  // not wait for.
+  const auto id = static_cast<unsigned>(window->winId());
+  QTimer::singleShot(0, &learn_, [this, id, remembered] { Learn(id, remembered); });
   return remembered;
 }
 
