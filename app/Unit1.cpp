@@ -1,5 +1,6 @@
 #include "app/Unit1.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QFontDatabase>
@@ -104,7 +105,13 @@ QString FormFamily() {
 void TForm1::BuildControls() {
   setWindowTitle(QString::fromUtf8(product::kCaption));
   setWindowIcon(app::ProgramIcon());
-  QFont font(FormFamily());
+  const QString family = FormFamily();
+  // The program's face is its default too: a face other than the default
+  // one has Qt ask fontconfig for every face that could stand in for it.
+  QFont programFont = QApplication::font();
+  programFont.setFamilies({family});
+  QApplication::setFont(programFont);
+  QFont font(family);
   font.setStyleHint(QFont::SansSerif);
   font.setPixelSize(11);
   setFont(font);
