@@ -17,13 +17,21 @@ class TRadioGroup : public QGroupBox {
   void SetItemText(int index, const QString& text);
   QRadioButton* Item(int index) const;
   int Count() const;
+  QString Caption() const { return caption_; }
+  QRect CaptionRect() const;  // where the caption is drawn
 
  protected:
+  bool event(QEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
  private:
   void UpdateTabStop();
+  void PlaceItems();
+  void FocusItem(Qt::FocusReason reason);
 
   QButtonGroup* group_;
+  QString caption_;
+  int captionShortcut_ = 0;
 };

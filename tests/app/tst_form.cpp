@@ -7,7 +7,6 @@
 #include <QRadioButton>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
-#include <QStyleOptionGroupBox>
 #include <QtTest>
 #include <memory>
 
@@ -100,14 +99,8 @@ class TestForm : public QObject {
                       item->style()->subElementRect(QStyle::SE_RadioButtonContents, &option, item).width()});
       }
     }
-    QStyleOptionGroupBox groupOption;
-    groupOption.initFrom(form.RadioGroup1);
-    const int titleLeft = form.RadioGroup1->style()
-                              ->subControlRect(QStyle::CC_GroupBox, &groupOption, QStyle::SC_GroupBoxLabel,
-                                               form.RadioGroup1)
-                              .left();
-    texts.append({"group caption", form.RadioGroup1, form.RadioGroup1->title(),
-                  form.RadioGroup1->width() - 2 * titleLeft});
+    texts.append({"group caption", form.RadioGroup1, form.RadioGroup1->Caption(),
+                  form.RadioGroup1->width() - 2 * form.RadioGroup1->CaptionRect().left()});
     // The label ends before its edit box begins.
     texts.append({"Label1", form.Label1, form.Label1->text(), form.Editbox1->x() - form.Label1->x()});
     QStringList cut;
@@ -176,6 +169,11 @@ class TestForm : public QObject {
     QTest::keyClick(form.Button1, Qt::Key_Tab);
     QTest::keyClick(form.ComboBox1, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), form.RadioGroup1->Item(1));
+    // The caption's access key leads to the checked item too.
+    form.Button1->setFocus();
+    QTest::keyClick(&form, Qt::Key_A, Qt::AltModifier);
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), form.RadioGroup1->Item(1), kWaitMs);
+    QCOMPARE(form.RadioGroup1->ItemIndex(), 1);
   }
 
   // Both Enter keys act alike: in an edit box they press the default
@@ -367,7 +365,7 @@ class TestForm : public QObject {
   }
   static QString Caption(QWidget* control) {
     if (auto* button = qobject_cast<QPushButton*>(control)) return button->text();
-    if (auto* group = qobject_cast<QGroupBox*>(control)) return group->title();
+    if (auto* group = qobject_cast<TRadioGroup*>(control)) return group->Caption();
     if (auto* combo = qobject_cast<QComboBox*>(control)) return combo->currentText();
     if (auto* edit = qobject_cast<QLineEdit*>(control)) return edit->text();
     return {};
