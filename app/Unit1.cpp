@@ -105,15 +105,13 @@ QString FormFamily() {
 void TForm1::BuildControls() {
   setWindowTitle(QString::fromUtf8(product::kCaption));
   setWindowIcon(app::ProgramIcon());
-  const QString family = FormFamily();
-  // The program's face is its default too: a face other than the default
-  // one has Qt ask fontconfig for every face that could stand in for it.
-  QFont programFont = QApplication::font();
-  programFont.setFamilies({family});
-  QApplication::setFont(programFont);
-  QFont font(family);
+  QFont font(FormFamily());
   font.setStyleHint(QFont::SansSerif);
   font.setPixelSize(11);
+  // The program's face and size are its default too: a face other than the
+  // default one has Qt ask fontconfig for every face that could stand in for
+  // it, and a line edit lays out its first, empty text in the default font.
+  QApplication::setFont(font);
   setFont(font);
   setAutoFillBackground(true);
   setBackgroundRole(QPalette::Button);
@@ -146,9 +144,10 @@ void TForm1::BuildControls() {
                        QStringLiteral("chinese-> german or german -> chinese")});
   ComboBox1->setCurrentIndex(0);
   // The Spanish pair is some 10 px wider than the list's text room in the
-  // metric-alike face at 11 px; the same face one pixel smaller fits every pair.
+  // metric-alike face at 11 px; letters set closer fit every pair. (A smaller
+  // size would fit too, but would be one more face to load at start.)
   QFont pairFont = font;
-  pairFont.setPixelSize(10);
+  pairFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.4);
   ComboBox1->setFont(pairFont);
   RadioGroup1 = new TRadioGroup(QStringLiteral("Tr&anslate from"),
                                 {QStringLiteral("English to german"), QStringLiteral("German to English"),
