@@ -58,7 +58,7 @@ bench_start_program() {
 }
 
 # start_measured COMMAND...: starts it, waits for its first viewable top-level
-# window; sets MEASURED_PID, MAP_TIME, MAP_MS, WINDOW. The watcher is connected
+# window; sets MEASURED_PID, START_TIME, MAP_TIME, MAP_MS, WINDOW. The watcher is connected
 # and listening before the process starts, so no poll interval is involved.
 start_measured() {
   rm -f "$E2E_DIR/ready" "$E2E_DIR/pid"
@@ -67,6 +67,7 @@ start_measured() {
   e2e_wait_for 10 test -s "$E2E_DIR/ready" || fail "window watcher did not start"
   local t0
   t0=$(now)
+  START_TIME=$t0
   e2e_spawn measured "$@"
   MEASURED_PID=$LAST_PID
   echo "$MEASURED_PID" >"$E2E_DIR/pid"

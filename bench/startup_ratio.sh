@@ -2,18 +2,21 @@
 # Start-up time and memory at rest of the program against a bare Qt Widgets
 # window with one label, taking turns in one run: on the X11 desktop of the
 # tests quiet and beside `stress-ng --cpu 2`, then on headless sway and KWin.
-# Usage: bash bench/startup_ratio.sh [PAIRS]   (default 15 pairs per desktop;
+# Usage: bash bench/startup_ratio.sh [TURNS]   (default 60 turns per desktop;
 #        BENCH_DESKTOPS="x11 stress sway kwin" picks desktops; BUILD_DIR or ./build;
 #        BENCH_PROGRAMS="DIR..." measures the programs of these folders, each in
-#        the same turns, for a before and after: folders holding quorvel and its modules)
+#        the same turns, for a before and after: folders holding quorvel and its modules;
+#        BENCH_MEMORY_TURNS: in how many of the first turns memory is read, default 5)
 BENCH_DIR=$(cd "$(dirname "$0")" && pwd)
 ROOT=$(cd "$BENCH_DIR/.." && pwd)
-PAIRS=${1:-15}
+PAIRS=${1:-60}
 BUILD=${BUILD_DIR:-$ROOT/build}
 DESKTOPS=${BENCH_DESKTOPS:-x11 stress sway kwin}
+MEMORY_TURNS=${BENCH_MEMORY_TURNS:-5}
 REST_S=2  # memory is read this long after the window appeared
 
-[[ $PAIRS =~ ^[1-9][0-9]*$ ]] || { echo "usage: bash bench/startup_ratio.sh [PAIRS]" >&2; exit 2; }
+[[ $PAIRS =~ ^[1-9][0-9]*$ ]] || { echo "usage: bash bench/startup_ratio.sh [TURNS]" >&2; exit 2; }
+[[ $MEMORY_TURNS =~ ^[1-9][0-9]*$ ]] || { echo "BENCH_MEMORY_TURNS: a number of turns" >&2; exit 2; }
 
 source "$BENCH_DIR/lib.sh"
 source "$ROOT/tests/wayland/compositor.sh"
@@ -57,6 +60,7 @@ wl_measured() {  # wl_measured COMMAND...: sets MEASURED_PID, MAP_TIME, MAP_MS
     e2e_wait_for 10 test -s "$E2E_DIR/ready" || fail "sway watcher did not start"
   fi
   t0=$(now)
+  START_TIME=$t0
   wl_spawn measured "$@"
   MEASURED_PID=$LAST_PID
   echo "$MEASURED_PID" >"$E2E_DIR/pid"
@@ -73,54 +77,69 @@ wl_measured() {  # wl_measured COMMAND...: sets MEASURED_PID, MAP_TIME, MAP_MS
   MAP_MS=$(ms "$t0" "$MAP_TIME")
 }
 
-# One start of COMMAND: "map-ms anonymous-kB pss-kB threads".
+# One start of COMMAND: "map-ms", and with "memory" first "map-ms anonymous-kB pss-kB threads".
+# A start timed only ends as soon as its window is there.
 measure() {
+  local memory_too=""
+  if [ "$1" = memory ]; then memory_too=1; fi
+  shift
   if [ "$DESKTOP" = x11 ] || [ "$DESKTOP" = stress ]; then
     start_measured "$@"
   else
     wl_measured "$@"
   fi
-  local map=$MAP_MS
-  sleep_until "$(plus "$MAP_TIME" "$REST_S")"
-  local memory
-  memory=$("$PY" "$BENCH_DIR/xbench.py" anon "$MEASURED_PID") || fail "no memory figures of $*"
+  local map memory=""
+  map=$(awk -v a="$START_TIME" -v b="$MAP_TIME" 'BEGIN { printf "%.1f", (b - a) * 1000 }')
+  if [ -n "$memory_too" ]; then
+    sleep_until "$(plus "$MAP_TIME" "$REST_S")"
+    memory=$("$PY" "$BENCH_DIR/xbench.py" anon "$MEASURED_PID") || fail "no memory figures of $*"
+  fi
   stop_measured
   echo "$map $memory"
 }
 
 declare -A RESULT
 # run_pairs LABEL: PAIRS turns; in each the bare window and every program start
-# once, the order shifted by one from turn to turn.
+# once, the order shifted by one from turn to turn. Memory is read in the
+# first MEMORY_TURNS turns: it hardly moves from start to start, while a start's
+# time does by tens of percent and needs many turns for a median that holds still.
 run_pairs() {
-  local label=$1 pair k n=$((${#PROGRAM_SOURCES[@]} + 1)) line
+  local label=$1 pair k n=$((${#PROGRAM_SOURCES[@]} + 1)) line what
   local -a names=(bare) values
   for k in $(seq 1 "${#PROGRAM_SOURCES[@]}"); do names+=("program$k"); done
   local -A map anon pss threads
   for pair in $(seq 1 "$PAIRS"); do
     line="  $label turn $pair:"
+    what=time
+    if [ "$pair" -le "$MEMORY_TURNS" ]; then what=memory; fi
     for k in $(seq 0 $((n - 1))); do
       local name=${names[$(((k + pair) % n))]} result
       if [ "$name" = bare ]; then
-        result=$(measure "${BARE[@]}") || exit 1
+        result=$(measure "$what" "${BARE[@]}") || exit 1
       else
-        result=$(measure "$E2E_DIR/$name/quorvel") || exit 1
+        result=$(measure "$what" "$E2E_DIR/$name/quorvel") || exit 1
       fi
       read -r -a values <<<"$result"
-      map[$name]+=" ${values[0]}"; anon[$name]+=" $(mib "${values[1]}")"
-      pss[$name]+=" $(mib "${values[2]}")"; threads[$name]+=" ${values[3]}"
-      line+=" $name ${values[0]} ms $(mib "${values[1]}")/$(mib "${values[2]}") MiB ${values[3]} thr;"
+      map[$name]+="${map[$name]:+,}${values[0]}"
+      line+=" $name ${values[0]} ms"
+      if [ "$what" = memory ]; then
+        anon[$name]+=" $(mib "${values[1]}")"; pss[$name]+=" $(mib "${values[2]}")"; threads[$name]+=" ${values[3]}"
+        line+=" $(mib "${values[1]}")/$(mib "${values[2]}") MiB ${values[3]} thr"
+      fi
+      line+=";"
     done
     echo "$line"
   done
   med() { "$PY" "$BENCH_DIR/xbench.py" stats "$@" | cut -d' ' -f1; }
   for name in "${names[@]}"; do
     # shellcheck disable=SC2086  # the lists are words
-    RESULT[$label $name]="$(med ${map[$name]}) $(med ${anon[$name]}) $(med ${pss[$name]}) $(med ${threads[$name]})"
+    RESULT[$label $name]="$(med ${map[$name]//,/ }) $(med ${anon[$name]}) $(med ${pss[$name]}) $(med ${threads[$name]})"
+    RESULT[$label $name starts]=${map[$name]}
   done
 }
 
 echo "Programs: ${PROGRAM_SOURCES[*]} (program1...) against bare_window.cpp with one label;"
-echo "$PAIRS turns per desktop, each starting every one once."
+echo "$PAIRS turns per desktop, each starting every one once; memory read in the first $MEMORY_TURNS."
 echo "Start: just before the fork to the window's first map (X11: the MapNotify that makes it viewable;"
 echo "sway: the \"new\" window event; KWin: a script's clientAdded). Memory ${REST_S} s after: Anonymous and"
 echo "Pss of /proc/PID/smaps_rollup, and the threads, of the process and its descendants."
@@ -172,16 +191,19 @@ for DESKTOP in $DESKTOPS; do
 done
 
 echo
-printf '%-8s %-9s %8s %7s %9s %7s %9s %7s %7s\n' desktop "" "start ms" ratio "anon MiB" ratio "PSS MiB" ratio threads
+printf '%-8s %-9s %8s %7s %13s %9s %7s %9s %7s %7s\n' desktop "" "start ms" ratio "95% range" "anon MiB" ratio "PSS MiB" ratio threads
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "x%.2f", a / b }'; }
 for DESKTOP in $DESKTOPS; do
   read -r bm ba bp bt <<<"${RESULT[$DESKTOP bare]}"
-  printf '%-8s %-9s %8s %7s %9s %7s %9s %7s %7s\n' "$DESKTOP" bare "$bm" "" "$ba" "" "$bp" "" "$bt"
+  printf '%-8s %-9s %8s %7s %13s %9s %7s %9s %7s %7s\n' "$DESKTOP" bare "$bm" "" "" "$ba" "" "$bp" "" "$bt"
   for k in $(seq 1 "${#PROGRAM_SOURCES[@]}"); do
     read -r pm pa pp pt <<<"${RESULT[$DESKTOP program$k]}"
-    printf '%-8s %-9s %8s %7s %9s %7s %9s %7s %7s\n' "" "program$k" "$pm" "$(ratio "$pm" "$bm")" \
+    read -r start_ratio start_range < <("$PY" "$BENCH_DIR/xbench.py" ratio "${RESULT[$DESKTOP program$k starts]}" \
+      "${RESULT[$DESKTOP bare starts]}")
+    printf '%-8s %-9s %8s %7s %13s %9s %7s %9s %7s %7s\n' "" "program$k" "$pm" "$start_ratio" "$start_range" \
       "$pa" "$(ratio "$pa" "$ba")" "$pp" "$(ratio "$pp" "$bp")" "$pt"
   done
 done
-echo "(medians; ratios to the bare window; targets: start and anonymous memory at most x1.10)"
+echo "(medians; ratios to the bare window; the start's ratio holds within the 95% range in 95 of"
+echo " 100 resamplings of the turns; targets: start and anonymous memory at most x1.10)"
 if [ -n "${BENCH_KEEP:-}" ]; then mkdir -p "$BENCH_KEEP" && cp "$E2E_DIR"/*.log "$BENCH_KEEP"/; fi

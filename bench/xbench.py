@@ -333,8 +333,29 @@ def stats(values):
     return 0
 
 
+def ratio(program, bare):
+    """The ratio of the medians of two comma-separated lists taken in the same
+    turns, and the range that holds it in 95 of 100 resamplings of the turns."""
+    import random
+
+    a = [float(v) for v in program.split(",")]
+    b = [float(v) for v in bare.split(",")]
+    turns = list(zip(a, b))
+    rng = random.Random(1)
+    samples = []
+    for _ in range(2000):
+        pick = [rng.choice(turns) for _ in turns]
+        samples.append(statistics.median(p for p, _ in pick) / statistics.median(q for _, q in pick))
+    samples.sort()
+    low, high = samples[len(samples) * 25 // 1000], samples[len(samples) * 975 // 1000]
+    print(f"x{statistics.median(a) / statistics.median(b):.2f} x{low:.2f}-{high:.2f}")
+    return 0
+
+
 def main(argv):
     command, rest = argv[1], argv[2:]
+    if command == "ratio":
+        return ratio(*rest)
     if command == "watch":
         return watch(*rest)
     if command == "key":
