@@ -24,13 +24,19 @@ HotKeyStatus StatusOf(PortalGlobalShortcuts::Outcome outcome) {
 
 }  // namespace
 
-WaylandGlobalHotKeys::WaylandGlobalHotKeys()
-    : portal_(std::make_unique<PortalGlobalShortcuts>(QDBusConnection::sessionBus())) {
+WaylandGlobalHotKeys::WaylandGlobalHotKeys() = default;
+
+// Made at the first registration: a program without a hotkey never connects
+// to the session bus for it.
+PortalGlobalShortcuts& WaylandGlobalHotKeys::Portal() {
+  if (portal_) return *portal_;
+  portal_ = std::make_unique<PortalGlobalShortcuts>(QDBusConnection::sessionBus());
   portal_->onActivated = [this](const QString& activationToken) {
     if (held_.id == 0) return;
     if (onActivationToken) onActivationToken(activationToken.toStdString());
     if (onPressed) onPressed(held_.id, held_.modifiers, held_.virtualKey);
   };
+  return *portal_;
 }
 
 WaylandGlobalHotKeys::~WaylandGlobalHotKeys() = default;
@@ -55,10 +61,27 @@ void WaylandGlobalHotKeys::SetHeld(bool held) {
   if (held && waiting_ && held_.id != 0) Bind();
 }
 
+// The portal is asked from the event loop: the connection to the session bus
+// is no work for the window's first frame to wait for.
 void WaylandGlobalHotKeys::Bind() {
   waiting_ = false;
+  QMetaObject::invokeMethod(
+      &context_,
+      [this, id = held_.id] {
+        if (held_.id != id) return;  // given up or replaced meanwhile
+        if (!heldHere_) {
+          waiting_ = true;
+          return;
+        }
+        BindNow();
+      },
+      Qt::QueuedConnection);
+}
+
+void WaylandGlobalHotKeys::BindNow() {
   const QString trigger = PortalTrigger(held_.modifiers, held_.virtualKey);
-  portal_->onRegistered = [this, id = held_.id](PortalGlobalShortcuts::Outcome outcome, const QString&) {
+  PortalGlobalShortcuts& portal = Portal();
+  portal.onRegistered = [this, id = held_.id](PortalGlobalShortcuts::Outcome outcome, const QString&) {
     if (held_.id != id) return;  // given up meanwhile
     HotKeyStatus status = StatusOf(outcome);
     if (status == HotKeyStatus::kUnsupported && desktopShortcut) {
@@ -69,14 +92,14 @@ void WaylandGlobalHotKeys::Bind() {
     if (status == HotKeyStatus::kUnsupported) held_ = HotKeyRequest();
     if (onRegistered) onRegistered(id, status);
   };
-  portal_->Bind(trigger, QStringLiteral("Look up the selected text"));
+  portal.Bind(trigger, QStringLiteral("Look up the selected text"));
 }
 
 void WaylandGlobalHotKeys::Unregister(std::uint16_t id) {
   if (id == 0 || id != held_.id) return;
   held_ = HotKeyRequest();
   waiting_ = false;
-  portal_->Release();
+  if (portal_) portal_->Release();
 }
 
 }  // namespace platform

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include <QObject>
+
 #include "platform/GlobalHotKeys.h"
 
 namespace platform {
@@ -37,11 +39,14 @@ class WaylandGlobalHotKeys : public IGlobalHotKeys {
 
  private:
   void Bind();
+  void BindNow();
+  PortalGlobalShortcuts& Portal();
 
   bool heldHere_ = true;
   bool waiting_ = false;  // registered while not held
   std::unique_ptr<PortalGlobalShortcuts> portal_;
   HotKeyRequest held_;  // id 0: none
+  QObject context_;     // ends the calls queued for this object with it
 };
 
 }  // namespace platform
