@@ -123,7 +123,7 @@ run_pairs() {
       map[$name]+="${map[$name]:+,}${values[0]}"
       line+=" $name ${values[0]} ms"
       if [ "$what" = memory ]; then
-        anon[$name]+=" $(mib "${values[1]}")"; pss[$name]+=" $(mib "${values[2]}")"; threads[$name]+=" ${values[3]}"
+        anon[$name]+=" ${values[1]}"; pss[$name]+=" ${values[2]}"; threads[$name]+=" ${values[3]}"
         line+=" $(mib "${values[1]}")/$(mib "${values[2]}") MiB ${values[3]} thr"
       fi
       line+=";"
@@ -131,6 +131,7 @@ run_pairs() {
     echo "$line"
   done
   med() { "$PY" "$BENCH_DIR/xbench.py" stats "$@" | cut -d' ' -f1; }
+  # Memory in kB to the end, so that a ratio is not one of rounded figures.
   for name in "${names[@]}"; do
     # shellcheck disable=SC2086  # the lists are words
     RESULT[$label $name]="$(med ${map[$name]//,/ }) $(med ${anon[$name]}) $(med ${pss[$name]}) $(med ${threads[$name]})"
@@ -195,13 +196,13 @@ printf '%-8s %-9s %8s %7s %13s %9s %7s %9s %7s %7s\n' desktop "" "start ms" rati
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "x%.2f", a / b }'; }
 for DESKTOP in $DESKTOPS; do
   read -r bm ba bp bt <<<"${RESULT[$DESKTOP bare]}"
-  printf '%-8s %-9s %8s %7s %13s %9s %7s %9s %7s %7s\n' "$DESKTOP" bare "$bm" "" "" "$ba" "" "$bp" "" "$bt"
+  printf '%-8s %-9s %8s %7s %13s %9s %7s %9s %7s %7s\n' "$DESKTOP" bare "$bm" "" "" "$(mib "$ba")" "" "$(mib "$bp")" "" "$bt"
   for k in $(seq 1 "${#PROGRAM_SOURCES[@]}"); do
     read -r pm pa pp pt <<<"${RESULT[$DESKTOP program$k]}"
     read -r start_ratio start_range < <("$PY" "$BENCH_DIR/xbench.py" ratio "${RESULT[$DESKTOP program$k starts]}" \
       "${RESULT[$DESKTOP bare starts]}")
     printf '%-8s %-9s %8s %7s %13s %9s %7s %9s %7s %7s\n' "" "program$k" "$pm" "$start_ratio" "$start_range" \
-      "$pa" "$(ratio "$pa" "$ba")" "$pp" "$(ratio "$pp" "$bp")" "$pt"
+      "$(mib "$pa")" "$(ratio "$pa" "$ba")" "$(mib "$pp")" "$(ratio "$pp" "$bp")" "$pt"
   done
 done
 echo "(medians; ratios to the bare window; the start's ratio holds within the 95% range in 95 of"
