@@ -16,45 +16,49 @@ bool Contains(const std::string& text, const char* part) { return text.find(part
 
 // The libraries Qt's own platform plugins use, loaded for the question and
 // left loaded for Qt (unloaded, they would be loaded again a moment later);
-// where one is missing, the answer is left to Qt.
-bool X11Answers() {
+// where one is missing, the answer is left to Qt: an empty question.
+std::function<bool()> X11Question() {
   void* xcb = dlopen("libxcb.so.1", RTLD_LAZY | RTLD_LOCAL);
-  if (!xcb) return true;
+  if (!xcb) return {};
   using Connect = void* (*)(const char*, int*);
   using HasError = int (*)(void*);
   using Disconnect = void (*)(void*);
   auto connect = reinterpret_cast<Connect>(dlsym(xcb, "xcb_connect"));
   auto hasError = reinterpret_cast<HasError>(dlsym(xcb, "xcb_connection_has_error"));
   auto disconnect = reinterpret_cast<Disconnect>(dlsym(xcb, "xcb_disconnect"));
-  bool answers = true;
-  if (connect && hasError && disconnect) {
+  if (!connect || !hasError || !disconnect) return {};
+  return [connect, hasError, disconnect] {
     void* connection = connect(nullptr, nullptr);
-    answers = connection && hasError(connection) == 0;
+    const bool answers = connection && hasError(connection) == 0;
     if (connection) disconnect(connection);
-  }
-  return answers;
+    return answers;
+  };
 }
 
-bool WaylandAnswers() {
+// Empty: the answer is known without asking (in *known).
+std::function<bool()> WaylandQuestion(bool* known) {
+  *known = true;
   // A socket handed over by the compositor is for Qt to take, not to try.
-  if (!Environment("WAYLAND_SOCKET").empty()) return true;
+  if (!Environment("WAYLAND_SOCKET").empty()) return {};
   // A name with no runtime folder to find it in leads nowhere (and the
   // library would say so on a line of its own).
   const std::string name = Environment("WAYLAND_DISPLAY");
-  if ((name.empty() || name.front() != '/') && Environment("XDG_RUNTIME_DIR").empty()) return false;
+  if ((name.empty() || name.front() != '/') && Environment("XDG_RUNTIME_DIR").empty()) {
+    *known = false;
+    return {};
+  }
   void* wayland = dlopen("libwayland-client.so.0", RTLD_LAZY | RTLD_LOCAL);
-  if (!wayland) return true;
+  if (!wayland) return {};
   using Connect = void* (*)(const char*);
   using Disconnect = void (*)(void*);
   auto connect = reinterpret_cast<Connect>(dlsym(wayland, "wl_display_connect"));
   auto disconnect = reinterpret_cast<Disconnect>(dlsym(wayland, "wl_display_disconnect"));
-  bool answers = true;
-  if (connect && disconnect) {
+  if (!connect || !disconnect) return {};
+  return [connect, disconnect] {
     void* display = connect(nullptr);
-    answers = display != nullptr;
     if (display) disconnect(display);
-  }
-  return answers;
+    return display != nullptr;
+  };
 }
 
 std::string Shown(const std::string& value) { return value.empty() ? "(unset)" : value; }
@@ -87,17 +91,24 @@ DisplayCheck DecideDisplay(const std::string& qpa, const std::string& display, b
   return check;
 }
 
-DisplayCheck CheckDisplay() {
+std::function<DisplayCheck()> PrepareDisplayCheck() {
   const std::string qpa = Environment("QT_QPA_PLATFORM");
   const std::string display = Environment("DISPLAY");
   const std::string waylandDisplay = Environment("WAYLAND_DISPLAY");
   const bool waylandSession = Environment("XDG_SESSION_TYPE") == "wayland";
   const bool askOnly = !qpa.empty() && !Contains(qpa, "xcb") && !Contains(qpa, "wayland");
-  if (askOnly) return {};
-  const bool x11 = !display.empty() && X11Answers();
-  const bool wayland = (!waylandDisplay.empty() || waylandSession || !Environment("WAYLAND_SOCKET").empty()) &&
-                       WaylandAnswers();
-  return DecideDisplay(qpa, display, x11, waylandDisplay, wayland, waylandSession);
+  if (askOnly) return [] { return DisplayCheck(); };
+  std::function<bool()> x11;
+  if (!display.empty()) x11 = X11Question();
+  bool waylandKnown = false;
+  std::function<bool()> wayland;
+  const bool waylandNamed = !waylandDisplay.empty() || waylandSession || !Environment("WAYLAND_SOCKET").empty();
+  if (waylandNamed) wayland = WaylandQuestion(&waylandKnown);
+  return [=] {
+    const bool x11Answers = !display.empty() && (!x11 || x11());
+    const bool waylandAnswers = waylandNamed && (wayland ? wayland() : waylandKnown);
+    return DecideDisplay(qpa, display, x11Answers, waylandDisplay, waylandAnswers, waylandSession);
+  };
 }
 
 }  // namespace app

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <string>
 
 #include "app/DisplayCheck.h"
@@ -61,15 +62,18 @@ int main(int argc, char* argv[]) {
     start.channelLockFd = request::TryTakeChannelLock(channel);
   }
 
-  const app::DisplayCheck display = app::CheckDisplay();
+  // The display is asked while the program module loads: both take a few
+  // moments, and the answer is needed only once the module is there.
+  std::future<app::DisplayCheck> check = std::async(std::launch::async, app::PrepareDisplayCheck());
+  const std::string module = ProgramModule();
+  void* program = dlopen(module.c_str(), RTLD_LAZY | RTLD_LOCAL);
+  const app::DisplayCheck display = check.get();
   if (!display.reachable) {
     std::fprintf(stderr, "%s: %s\n", ProgramName(argv[0]), display.message.c_str());
     return 1;
   }
   if (!display.platform.empty()) setenv("QT_QPA_PLATFORM", display.platform.c_str(), 1);
 
-  const std::string module = ProgramModule();
-  void* program = dlopen(module.c_str(), RTLD_LAZY | RTLD_LOCAL);
   using Main = int (*)(int, char**, const ProgramStart&);
   auto* programMain = program ? reinterpret_cast<Main>(dlsym(program, "QuorvelProgramMain")) : nullptr;
   if (!programMain) {
